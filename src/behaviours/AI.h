@@ -1,0 +1,19 @@
+#pragma once
+// One behaviour step per species, run once per tick for each live animal.
+#include "game/Game.h"
+
+namespace skidpelt {
+
+void MoveRabbit(Game& g, i16 slot);
+void MoveSquirrel(Game& g, i16 slot);
+void MoveCat(Game& g, i16 slot);
+void MoveOpossum(Game& g, i16 slot);
+void MoveDog(Game& g, i16 slot);
+void MoveChild(Game& g, i16 slot);
+void MoveGranny(Game& g, i16 slot);
+void MoveDoe(Game& g, i16 slot);
+
+// The car's path test shared by rabbit, opossum, dog, squirrel and cat.
+bool InCarPath(const Game& g, i16 slot);
+
+}  // namespace skidpelt

@@ -1,0 +1,107 @@
+#pragma once
+// The rules of the dialogs. Each window in the user interface shows one of these
+// and forwards its clicks; `closed` tells it to go.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+
+namespace skidpelt {
+
+class SelectCarDialog {
+public:
+    explicit SelectCarDialog(Game& g);  // lists the car files
+
+    std::vector<std::string> files;     // File1: the *.cfo names, sorted without regard to case
+    std::string selectedFile;
+    PictureRef image;                   // Image1; null shows the empty box
+    std::string nameText, accelText, brakingText, coastingText, damageText;  // Label2..Label10, UTF-8
+    std::string commentsText;           // Text1, UTF-8
+    bool closed = false;
+
+    void File1_Click(const std::string& fileName);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void Form_Unload();                 // the close box
+
+private:
+    Game& g_;
+};
+
+class RoundOverDialog {
+public:
+    explicit RoundOverDialog(Game& g);  // fills itself from the game state
+
+    struct Row {
+        std::string name;
+        bool nameVisible = true;
+        std::string count;
+    };
+    std::string headline;               // Label1
+    std::string bonus;                  // Label5
+    std::array<Row, 13> rows;           // Label2(k), Label3(k)
+    bool closed = false;
+
+    void Command1_Click();              // OK
+
+private:
+    Game& g_;
+};
+
+class CheatDialog {
+public:
+    explicit CheatDialog(Game& g);
+    std::string statusText;             // "Skill: n"
+    bool closed = false;
+    void cmdSkill_Click(i16 skill);     // 1..4
+    void Form_Unload();                 // the close box
+
+private:
+    Game& g_;
+};
+
+class AboutDialog {
+public:
+    AboutDialog();
+    std::string versionLine;
+    std::array<std::string, 5> credits;
+    std::string jokeLine;
+    bool closed = false;
+    void Command1_Click();
+};
+
+class WinGameDialog {
+public:
+    explicit WinGameDialog(Game& g);
+    std::string headline;               // Label1
+    std::string typed;                  // Label2
+    bool buttonsVisible = false;
+    std::string challengeMessage;
+    i16 charsShown = 0;
+
+    void Timer1_Timer();
+    void showbuttons();
+    [[noreturn]] void accept();
+    [[noreturn]] void decline();
+    [[noreturn]] void Command1_Click() { accept(); }
+    [[noreturn]] void Command2_Click() { decline(); }
+
+private:
+    Game& g_;
+};
+
+class SplashWindow {
+public:
+    SplashWindow();
+    std::string titleLine = "Skidpelt";
+    std::string versionLine;
+    std::string loadingLine = "Loading...";
+    i16 splashTicks = 0;
+    // True when the main window should take over.
+    bool Timer1_Timer();
+};
+
+std::string VersionText();  // "0.7.1"
+
+}  // namespace skidpelt

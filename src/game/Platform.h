@@ -1,0 +1,99 @@
+#pragma once
+// Everything the game needs from the machine it runs on. The Qt/SDL window
+// implements it for play; tests implement it with a fake and a virtual clock.
+#include <string>
+#include <string_view>
+
+#include "game/Screen.h"
+
+namespace skidpelt {
+
+class SelectCarDialog;
+class RoundOverDialog;
+class CheatDialog;
+class AboutDialog;
+class WinGameDialog;
+class SplashWindow;
+
+enum class TimerId {
+    Timer1,     // the game tick
+    Timer2,     // the round clock
+    Timer3,     // the Ready/Set/Go countdown
+    WinGame,    // the victory dialog's typewriter
+    Splash,     // the splash window's one-second timer
+};
+inline constexpr int kTimerCount = 5;
+
+// A multimedia player driven by properties and command strings:
+// "open", "play", "stop", "Close". Outcomes are never reported back; a tune that
+// finishes by itself comes back as the game's MMCMidiPlay_Done/MMCWavPlay_Done.
+class MediaPlayer {
+public:
+    virtual ~MediaPlayer() = default;
+    virtual void setDeviceType(std::string_view type) = 0;
+    virtual void setFileName(std::string_view file) = 0;
+    virtual void setWait(bool wait) = 0;
+    virtual void setNotify(bool notify) = 0;
+    virtual void command(std::string_view cmd) = 0;
+};
+
+struct WindowMetrics {
+    float outerWidth = 0;   // twips, frame, title and menu bar included
+    float outerHeight = 0;
+    float screenTop = 0;    // twips from the top of the screen; may be negative
+};
+
+struct TextSize {
+    float width = 0;   // twips
+    float height = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Reads and decodes a picture file; null when it is missing or not a picture.
+    virtual PictureRef loadPicture(const std::string& path) = 0;
+
+    // A timer was enabled, disabled or given a new interval. Enabling, or a new
+    // interval on a running timer, starts its count afresh.
+    virtual void timerChanged(TimerId id, bool enabled, int intervalMs) = 0;
+
+    // Modal dialogs: each returns when the dialog's `closed` is set. Enabled
+    // timers keep firing meanwhile.
+    virtual void runSelectCar(SelectCarDialog& dialog) = 0;
+    virtual void runRoundOver(RoundOverDialog& dialog) = 0;
+    virtual void runCheat(CheatDialog& dialog) = 0;
+    virtual void runAbout(AboutDialog& dialog) = 0;
+    // Modeless: returns at once; the dialog lives until the program ends.
+    virtual void showWinGame(WinGameDialog& dialog) = 0;
+    // The splash window at start-up, and its hand-over to the main window.
+    virtual void showSplash(SplashWindow& splash) = 0;
+    virtual void destroySplash() = 0;
+    // Showing the main window the first time runs its load step (Game::Form_Load).
+    virtual void showMainWindow() = 0;
+    virtual void hideMainWindow() = 0;
+
+    virtual void messageBox(const std::string& text, const std::string& title) = 0;
+    // True for Yes.
+    virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
+
+    virtual MediaPlayer& midiPlayer() = 0;
+    virtual MediaPlayer& wavPlayer() = 0;
+    // Plays a wave file without waiting; a new sound cuts off the one still playing.
+    virtual void playSound(const std::string& path) = 0;
+
+    virtual float timeOfDay() = 0;  // seconds since midnight
+    virtual std::string programFolder() = 0;
+    virtual WindowMetrics windowMetrics() = 0;
+    virtual TextSize bannerTextSize(const std::string& text) = 0;
+
+    // One line for the person who started the game (standard error), never a dialog.
+    virtual void warn(const std::string& line) = 0;
+
+    // Ends the program at once: closes the players, leaves no window behind and
+    // never returns.
+    [[noreturn]] virtual void endProgram() = 0;
+};
+
+}  // namespace skidpelt
