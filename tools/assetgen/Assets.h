@@ -1,0 +1,33 @@
+#pragma once
+#include "carfiles/CarFile.h"
+
+#include <QImage>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+// A picture and where it goes, relative to the data folder.
+struct Sprite {
+    std::string file;
+    QImage image;
+};
+
+// The animals, the two blood splats and the traffic cone.
+std::vector<Sprite> roadSprites();
+
+struct SampleCar {
+    Sprite picture;                      // under cars/
+    std::string carFile;                 // under cars/
+    skidpelt::carfiles::CarRecord record;
+};
+std::vector<SampleCar> sampleCars();
+
+QImage windowIcon();
+QImage titlePicture();
+
+void writeSounds(const std::filesystem::path& soundsFolder);
+void writeTunes(const std::filesystem::path& musicFolder);
+
+}  // namespace assetgen

@@ -1,0 +1,2 @@
+#include "Assets.h"
+namespace assetgen { void writeSounds(const std::filesystem::path&) {} }

@@ -1,0 +1,2 @@
+#include "Assets.h"
+namespace assetgen { void writeTunes(const std::filesystem::path&) {} }
