@@ -82,10 +82,10 @@ public:
 
     void Timer1_Timer();
     void showbuttons();
-    [[noreturn]] void accept();
-    [[noreturn]] void decline();
-    [[noreturn]] void Command1_Click() { accept(); }
-    [[noreturn]] void Command2_Click() { decline(); }
+    void accept();
+    void decline();
+    void Command1_Click() { accept(); }
+    void Command2_Click() { decline(); }
 
 private:
     Game& g_;
