@@ -1,0 +1,411 @@
+// The players through SDL's disk driver: the mixed output lands in a raw file
+// (16-bit stereo at 44100 Hz, as opened), which we measure stretch by stretch.
+// The driver runs as fast as it can, so "later" is counted in bytes of output,
+// not in wall-clock time.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/audio/Audio.h"
+
+namespace skidpelt::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+constexpr double kBytesPerSecond = 44100.0 * 2 * 2;
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+std::uintmax_t at(double seconds) { return std::uintmax_t(seconds * kBytesPerSecond) & ~std::uintmax_t(3); }
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void le(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xff);
+}
+void be(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += char((v >> (8 * i)) & 0xff);
+}
+
+// Mono 16-bit PCM at 44100 Hz.
+std::string sineWave(double seconds, double hz) {
+    const int frames = int(seconds * 44100);
+    std::string out = "RIFF";
+    le(out, 36 + frames * 2, 4);
+    out += "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, 1, 2);          // PCM
+    le(out, 1, 2);          // mono
+    le(out, 44100, 4);
+    le(out, 44100 * 2, 4);  // bytes per second
+    le(out, 2, 2);          // block align
+    le(out, 16, 2);
+    out += "data";
+    le(out, frames * 2, 4);
+    for (int i = 0; i < frames; ++i) {
+        le(out, std::uint16_t(std::int16_t(12000 * std::sin(2 * std::numbers::pi * hz * i / 44100))), 2);
+    }
+    return out;
+}
+
+// Format 0, 96 ticks a quarter at the default 120 bpm: each note lasts
+// `ticks` / 192 seconds, on the piano.
+std::string pianoTune(const std::vector<int>& notes, int ticks) {
+    std::string track;
+    auto delta = [&](std::uint32_t v) {
+        std::string bytes(1, char(v & 0x7f));
+        while (v >>= 7) bytes.insert(bytes.begin(), char(0x80 | (v & 0x7f)));
+        track += bytes;
+    };
+    delta(0);
+    track += "\xC0\x00"s;
+    for (int note : notes) {
+        delta(0);
+        track += {'\x90', char(note), '\x64'};
+        delta(std::uint32_t(ticks));
+        track += {'\x80', char(note), '\x40'};
+    }
+    delta(0);
+    track += "\xFF\x2F\x00"s;
+
+    std::string out = "MThd";
+    be(out, 6, 4);
+    be(out, 0, 2);
+    be(out, 1, 2);
+    be(out, 96, 2);
+    out += "MTrk";
+    be(out, std::uint32_t(track.size()), 4);
+    return out + track;
+}
+
+// The disk driver announces itself on standard error; only our lines count.
+std::string ours(const std::string& stderrText) {
+    std::string lines;
+    std::size_t start = 0;
+    while (start < stderrText.size()) {
+        auto end = stderrText.find('\n', start);
+        if (end == std::string::npos) end = stderrText.size();
+        if (stderrText.compare(start, 9, "skidpelt:") == 0) lines += stderrText.substr(start, end + 1 - start);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Stands in for the UI thread's event queue.
+class PostQueue {
+public:
+    std::function<void(std::function<void()>)> post() {
+        return [this](std::function<void()> f) {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(f));
+        };
+    }
+    void drain() {
+        std::deque<std::function<void()>> ready;
+        {
+            std::lock_guard lock(mutex_);
+            ready.swap(queue_);
+        }
+        for (auto& f : ready) f();
+    }
+    bool empty() {
+        std::lock_guard lock(mutex_);
+        return queue_.empty();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> queue_;
+};
+
+class ScopedDir {
+public:
+    ScopedDir() {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() /
+                ("skidpelt-audio-" + std::to_string(getpid()) + "-" + test->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScopedDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+class DiskAudio : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kSoundFont)) GTEST_SKIP() << "no " << kSoundFont;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        setenv("SDL_SOUNDFONTS", kSoundFont, 1);
+        writeFile(longTune_, pianoTune({60, 64, 67, 72, 67, 64, 60, 64, 60, 64, 67, 72, 67, 64, 60, 64},
+                                       96));                                    // 8 s
+        writeFile(shortTune_, pianoTune({72}, 48));                             // 0.25 s
+        writeFile(longHit_, sineWave(3.0, 440));
+        writeFile(shortHit_, sineWave(0.1, 880));
+
+        testing::internal::CaptureStderr();
+        audio_ = Audio::open(queue_.post());
+        openMessages_ = testing::internal::GetCapturedStderr();
+    }
+    void TearDown() override { audio_.reset(); }
+
+    std::uintmax_t written() {
+        std::error_code ec;
+        auto size = fs::file_size(output_, ec);
+        return ec ? 0 : size;
+    }
+
+    // Keeps the UI queue running until the output reaches `bytes`.
+    void runUntil(std::uintmax_t bytes) {
+        runWhile([&] { return written() < bytes; });
+    }
+    void runWhile(const std::function<bool()>& pending) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (pending()) {
+            queue_.drain();
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "output stalled at " << written();
+            std::this_thread::sleep_for(1ms);
+        }
+        queue_.drain();
+    }
+
+    // Root mean square of the samples in [from, to) of the output.
+    double rms(std::uintmax_t from, std::uintmax_t to) {
+        runUntil(to);
+        std::ifstream in(output_, std::ios::binary);
+        in.seekg(std::streamoff(from));
+        std::vector<std::int16_t> samples((to - from) / 2);
+        in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
+        double sum = 0;
+        for (auto s : samples) sum += double(s) * s;
+        return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+    }
+
+    // Between a command and its effect lie at most a couple of mixer buffers;
+    // stretches measured start well past that.
+    double rmsAfter(std::uintmax_t mark, double fromSeconds, double toSeconds) {
+        return rms(mark + at(fromSeconds), mark + at(toSeconds));
+    }
+
+    ScopedDir dir_;
+    fs::path output_ = dir_.path() / "out.raw";
+    fs::path longTune_ = dir_.path() / "long.mid";
+    fs::path shortTune_ = dir_.path() / "short.mid";
+    fs::path longHit_ = dir_.path() / "long.wav";
+    fs::path shortHit_ = dir_.path() / "short.wav";
+    PostQueue queue_;
+    std::unique_ptr<Audio> audio_;
+    std::string openMessages_;
+};
+
+constexpr double kLoud = 300;   // a piano note or the sine bursts run to thousands
+constexpr double kSilent = 1;   // nothing mixed is exact zeros
+
+TEST_F(DiskAudio, MusicAndHitsComeOutAndStopSilencesTheMusic) {
+    EXPECT_EQ(ours(openMessages_), "") << "a soundfont was given, the device is there";
+    MediaPlayer& midi = audio_->midi();
+    midi.setDeviceType("Sequencer");
+    midi.setFileName(longTune_.string());
+    midi.command("open");
+
+    auto mark = written();
+    midi.command("play");
+    const double playing = rmsAfter(mark, 0.1, 0.5);
+    EXPECT_GT(playing, kLoud);
+
+    mark = written();
+    midi.command("stop");
+    const double stopped = rmsAfter(mark, 0.2, 0.7);
+    EXPECT_LT(stopped, kSilent);
+
+    mark = written();
+    midi.command("play");
+    const double resumed = rmsAfter(mark, 0.1, 0.4);
+    EXPECT_GT(resumed, kLoud);
+    midi.command("stop");
+
+    mark = written();
+    audio_->playSound(longHit_.string());
+    const double hit = rmsAfter(mark, 0.1, 0.5);
+    EXPECT_GT(hit, kLoud);
+
+    // The 3-second hit would still be sounding had the short one gone to
+    // another channel.
+    audio_->playSound(shortHit_.string());
+    mark = written();
+    const double cutOff = rmsAfter(mark, 0.2, 0.6);
+    EXPECT_LT(cutOff, kSilent);
+
+    // Decoded once, played again.
+    mark = written();
+    audio_->playSound(longHit_.string());
+    EXPECT_GT(rmsAfter(mark, 0.1, 0.5), kLoud);
+
+    std::cout << "RMS: playing " << playing << ", stopped " << stopped << ", resumed " << resumed
+              << ", hit " << hit << ", after cut-off " << cutOff << "\n";
+}
+
+TEST_F(DiskAudio, MissingFilesAreSilentAndLeaveNothingOpen) {
+    testing::internal::CaptureStderr();
+    MediaPlayer& midi = audio_->midi();
+    midi.setFileName(longTune_.string());
+    midi.command("open");
+    midi.command("play");
+    // A failed open still lets go of the tune before it.
+    midi.setFileName((dir_.path() / "missing.mid").string());
+    midi.command("open");
+    midi.command("play");
+    audio_->playSound((dir_.path() / "missing.wav").string());
+    audio_->playSound((dir_.path() / "missing.wav").string());
+
+    const auto mark = written();
+    EXPECT_LT(rmsAfter(mark, 0.1, 0.6), kSilent);
+    EXPECT_EQ(ours(testing::internal::GetCapturedStderr()), "");
+}
+
+class DoneNotification : public DiskAudio {
+protected:
+    void SetUp() override {
+        DiskAudio::SetUp();
+        if (IsSkipped()) return;
+        audio_->onMidiDone([this] {
+            ++done_;
+            doneAt_ = written();
+        });
+        audio_->midi().setDeviceType("Sequencer");
+    }
+    void command(const fs::path& file, const char* cmd) {
+        audio_->midi().setFileName(file.string());
+        audio_->midi().command(cmd);
+    }
+
+    int done_ = 0;
+    std::uintmax_t doneAt_ = 0;
+};
+
+TEST_F(DoneNotification, ReportedWhenTheTuneEndsAndAgainAfterReplaying) {
+    command(shortTune_, "open");
+    command(shortTune_, "play");
+    runWhile([&] { return done_ < 1; });
+
+    // A finished tune plays again from the top rather than resuming nothing.
+    command(shortTune_, "play");
+    runWhile([&] { return done_ < 2; });
+    runUntil(written() + at(1.0));
+    EXPECT_EQ(done_, 2);
+}
+
+TEST_F(DoneNotification, NotReportedAfterStopOrClose) {
+    for (const char* cmd : {"stop", "Close"}) {
+        SCOPED_TRACE(cmd);
+        done_ = 0;
+        command(shortTune_, "open");
+        command(shortTune_, "play");
+        audio_->midi().command(cmd);
+        // Left playing, the tune would be over (its last note's release
+        // included) well before this.
+        runUntil(written() + at(6.0));
+        EXPECT_EQ(done_, 0);
+    }
+}
+
+TEST_F(DoneNotification, SecondOpenReplacesTheFirstTune) {
+    command(longTune_, "open");
+    command(longTune_, "play");
+    command(shortTune_, "open");
+    const auto mark = written();
+    command(shortTune_, "play");
+    runWhile([&] { return done_ < 1; });
+    // The short tune's end, not the long one's.
+    EXPECT_LT(doneAt_, mark + at(6.0));
+    runUntil(written() + at(10.0));
+    EXPECT_EQ(done_, 1);
+}
+
+TEST_F(DoneNotification, WavePlayerReportsItsOwnEnd) {
+    int wavDone = 0;
+    audio_->onWavDone([&] { ++wavDone; });
+    MediaPlayer& wav = audio_->wav();
+    wav.setDeviceType("WaveAudio");
+    wav.setWait(false);
+    wav.setNotify(true);
+    // Nothing open yet: ignored.
+    wav.command("play");
+    wav.command("stop");
+    wav.command("Close");
+
+    wav.setFileName(shortHit_.string());
+    wav.command("open");
+    wav.command("play");
+    runWhile([&] { return wavDone < 1; });
+    // A hit ending on its own channel is not the wave player's end.
+    audio_->playSound(shortHit_.string());
+    runUntil(written() + at(1.0));
+    EXPECT_EQ(wavDone, 1);
+    EXPECT_EQ(done_, 0);
+    wav.command("Close");
+}
+
+TEST(NoAudioDevice, EveryCommandIsAcceptedSilently) {
+    ScopedDir dir;
+    const auto tune = dir.path() / "tune.mid";
+    const auto hit = dir.path() / "hit.wav";
+    writeFile(tune, pianoTune({60, 62}, 24));
+    writeFile(hit, sineWave(0.05, 440));
+    setenv("SDL_AUDIODRIVER", "nonexistent_driver", 1);
+
+    PostQueue queue;
+    testing::internal::CaptureStderr();
+    auto audio = Audio::open(queue.post());
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NE(said.find("no audio device"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+
+    int done = 0;
+    audio->onMidiDone([&] { ++done; });
+    audio->onWavDone([&] { ++done; });
+    for (MediaPlayer* player : {&audio->midi(), &audio->wav()}) {
+        player->setDeviceType("Sequencer");
+        player->setWait(true);
+        player->setNotify(true);
+        player->setFileName(tune.string());
+        for (const char* cmd : {"open", "play", "stop", "play", "Close", "play", "Close"}) player->command(cmd);
+    }
+    audio->playSound(hit.string());
+    audio->playSound(hit.string());
+    audio->close();
+    audio->close();
+    queue.drain();
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(queue.empty());
+}
+
+}  // namespace
+}  // namespace skidpelt::ui
