@@ -335,6 +335,20 @@ TEST_F(DoneNotification, NotReportedAfterStopOrClose) {
     }
 }
 
+TEST_F(DoneNotification, PlayAfterStopResumesWhereTheTuneWas) {
+    command(longTune_, "open");
+    auto mark = written();
+    command(longTune_, "play");
+    runUntil(mark + at(5.0));
+    audio_->midi().command("stop");
+    mark = written();
+    audio_->midi().command("play");
+    runWhile([&] { return done_ < 1; });
+    // Three seconds were left of the eight (plus the last note's release);
+    // starting over would take all eight again.
+    EXPECT_LT(doneAt_, mark + at(7.5));
+}
+
 TEST_F(DoneNotification, SecondOpenReplacesTheFirstTune) {
     command(longTune_, "open");
     command(longTune_, "play");
