@@ -1,0 +1,347 @@
+#include "ui/DialogWindows.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/PlayfieldPainter.h"
+#include "ui/Twips.h"
+
+namespace skidpelt::ui {
+
+namespace {
+
+void classicLook(QWidget* w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::Button, QColor(192, 192, 192));
+    w->setPalette(pal);
+    w->setFont(classicFont(8));
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, float l, float t, float w, float h) {
+    auto* lab = new QLabel(text, parent);
+    lab->setObjectName(name);
+    lab->setGeometry(pxRect(l, t, w, h));
+    return lab;
+}
+
+void setText(QLabel* l, const std::string& text) {
+    const QString t = qs(text);
+    if (l->text() != t) l->setText(t);
+}
+
+QGroupBox* group(QWidget* parent, const QString& name, const QString& title, float l, float t, float w, float h) {
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    g->setGeometry(pxRect(l, t, w, h));
+    return g;
+}
+
+void fixedClientSize(QWidget* w, float widthTwips, float heightTwips) {
+    w->setFixedSize(px(widthTwips), px(heightTwips));
+}
+
+constexpr Qt::WindowFlags kWithCloseBox = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags kNoCloseBox =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+
+}  // namespace
+
+QPixmap loadPixmap(const std::string& path) {
+    QImage img;
+    if (path.empty() || !img.load(qs(path))) return {};
+    return QPixmap::fromImage(img);
+}
+
+DialogWindow::DialogWindow(Refresher refreshAll, QWidget* parent)
+    : QDialog(parent), refreshAll_(std::move(refreshAll)) {
+    classicLook(this);
+}
+
+void DialogWindow::finishIfClosed() {
+    if (finished_ || !modelClosed()) return;
+    finished_ = true;
+    done(QDialog::Accepted);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    if (finished_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    closeBox();
+}
+
+QPushButton* DialogWindow::button(const QString& text, const char* name, float l, float t, float w, float h,
+                                  QWidget* parent) {
+    auto* b = new QPushButton(text, parent ? parent : this);
+    b->setObjectName(QString::fromLatin1(name));
+    // Enter is not a shortcut for any button here.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setGeometry(pxRect(l, t, w, h));
+    return b;
+}
+
+// --- Select Car ---
+
+SelectCarWindow::SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, QWidget* parent)
+    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+    setObjectName(QStringLiteral("frmSelectCar"));
+    setWindowTitle(tr("Select Car"));
+    setWindowFlags(kWithCloseBox);
+    fixedClientSize(this, 7125, 2850);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("File1"));
+    list_->setGeometry(pxRect(0, 0, 1935, 2820));
+    list_->setAccessibleName(tr("Cars"));
+    for (const std::string& f : model_.files) list_->addItem(qs(f));
+
+    image_ = new QLabel(this);
+    image_->setObjectName(QStringLiteral("Image1"));
+    image_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    image_->setAlignment(Qt::AlignCenter);
+    image_->setGeometry(pxRect(2040, 60, 1215, 495));
+
+    const std::array<const char*, 5> captions{"Name:", "Accel:", "Braking:", "Coasting:", "Damage:"};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const float top = 60.0f + 240.0f * static_cast<float>(i);
+        label(this, QStringLiteral("Label%1").arg(2 * i + 1), tr(captions[i]), 3540, top, 780, 240);
+        values_[i] = label(this, QStringLiteral("Label%1").arg(2 * i + 2), QString(), 4320, top, 2760, 240);
+    }
+
+    auto* frame = group(this, QStringLiteral("Frame1"), tr("Comments"), 3540, 1320, 3555, 1515);
+    comments_ = new QPlainTextEdit(frame);
+    comments_->setObjectName(QStringLiteral("Text1"));
+    comments_->setReadOnly(true);
+    comments_->setGeometry(pxRect(60, 180, 3435, 1275));
+    comments_->setAccessibleName(tr("Comments"));
+
+    QPushButton* ok = button(tr("OK"), "cmdOK", 2160, 1860, 1215, 495, this);
+    QPushButton* cancel = button(tr("Cancel"), "cmdCancel", 2160, 2340, 1215, 495, this);
+    connect(ok, &QPushButton::clicked, this, [this] { forward([this] { model_.cmdOK_Click(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { forward([this] { model_.cmdCancel_Click(); }); });
+    connect(list_, &QListWidget::currentTextChanged, this, [this](const QString& name) {
+        if (!name.isEmpty()) forward([&] { model_.File1_Click(name.toStdString()); });
+    });
+    list_->setFocus();
+}
+
+void SelectCarWindow::closeBox() { forward([this] { model_.Form_Unload(); }); }
+
+void SelectCarWindow::refresh() {
+    if (!model_.selectedFile.empty()) {
+        const QString sel = qs(model_.selectedFile);
+        if (list_->currentItem() == nullptr || list_->currentItem()->text() != sel) {
+            const auto found = list_->findItems(sel, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            if (!found.isEmpty()) {
+                const QSignalBlocker block(list_);
+                list_->setCurrentItem(found.front());
+            }
+        }
+    }
+    if (model_.image.get() != shownPicture_) {
+        shownPicture_ = model_.image.get();
+        if (model_.image) {
+            const QPixmap pm = QPixmap::fromImage(PlayfieldPainter::toImage(*model_.image));
+            image_->setPixmap(pm);
+            image_->resize(pm.width() + 2, pm.height() + 2);
+        } else {
+            image_->clear();
+            image_->resize(px(1215), px(495));
+        }
+    }
+    setText(values_[0], model_.nameText);
+    setText(values_[1], model_.accelText);
+    setText(values_[2], model_.brakingText);
+    setText(values_[3], model_.coastingText);
+    setText(values_[4], model_.damageText);
+    const QString comments = qs(model_.commentsText);
+    if (comments_->toPlainText() != comments) comments_->setPlainText(comments);
+    finishIfClosed();
+}
+
+// --- Round Over ---
+
+RoundOverWindow::RoundOverWindow(RoundOverDialog& model, Refresher refreshAll, QWidget* parent)
+    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+    setObjectName(QStringLiteral("frmRoundOver"));
+    setWindowTitle(tr("Round Over"));
+    setWindowFlags(kNoCloseBox);
+    fixedClientSize(this, 4680, 4305);
+
+    headline_ = label(this, QStringLiteral("Label1"), QString(), 60, 120, 4575, 195);
+    headline_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label(this, QStringLiteral("Label4"), tr("Time Bonus: "), 2100, 600, 1020, 240);
+    bonus_ = label(this, QStringLiteral("Label5"), QString(), 3120, 600, 1500, 240);
+
+    auto* frame = group(this, QStringLiteral("Frame1"), tr("Breakdown of Smites"), 0, 420, 1995, 3435);
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        const float top = 300.0f + 240.0f * static_cast<float>(k);
+        names_[k] = label(frame, QStringLiteral("Label2_%1").arg(k), QString(), 60, top, 900, 240);
+        counts_[k] = label(frame, QStringLiteral("Label3_%1").arg(k), QString(), 960, top, 975, 240);
+    }
+
+    QPushButton* ok = button(tr("OK"), "Command1", 3420, 3780, 1215, 495, this);
+    connect(ok, &QPushButton::clicked, this, [this] { forward([this] { model_.Command1_Click(); }); });
+    ok->setFocus();
+}
+
+void RoundOverWindow::refresh() {
+    setText(headline_, model_.headline);
+    setText(bonus_, model_.bonus);
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        const auto& row = model_.rows[k];
+        setText(names_[k], row.name);
+        names_[k]->setVisible(row.nameVisible);
+        setText(counts_[k], row.count);
+    }
+    finishIfClosed();
+}
+
+// --- Cheater!! ---
+
+CheatWindow::CheatWindow(CheatDialog& model, Refresher refreshAll, QWidget* parent)
+    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+    setObjectName(QStringLiteral("frmCheat"));
+    setWindowTitle(tr("Cheater!!"));
+    setWindowFlags(kWithCloseBox);
+    fixedClientSize(this, 1440, 2310);
+
+    auto* frame = group(this, QStringLiteral("Frame1"), tr("Change Skill To:"), 0, 0, 1395, 1995);
+    const std::array<float, 4> tops{240, 660, 1080, 1500};
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray name = "cmdSkill" + QByteArray::number(n);
+        QPushButton* b = button(QString::number(n), name.constData(), 60, tops[static_cast<std::size_t>(n - 1)],
+                                1275, 435, frame);
+        connect(b, &QPushButton::clicked, this,
+                [this, n] { forward([this, n] { model_.cmdSkill_Click(static_cast<i16>(n)); }); });
+    }
+    status_ = label(this, QStringLiteral("StatusBar1"), QString(), 0, 2310 - 285, 1440, 285);
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->setIndent(2);
+}
+
+void CheatWindow::closeBox() { forward([this] { model_.Form_Unload(); }); }
+
+void CheatWindow::refresh() {
+    setText(status_, model_.statusText);
+    finishIfClosed();
+}
+
+// --- About ---
+
+AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, Refresher refreshAll,
+                         QWidget* parent)
+    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(tr("About Skidpelt"));
+    setWindowFlags(kNoCloseBox);
+    fixedClientSize(this, 5265, 2490);
+
+    version_ = label(this, QStringLiteral("lblVersion"), QString(), 45, 45, 2205, 240);
+    for (std::size_t i = 0; i < credits_.size(); ++i) {
+        const float top = 315.0f + (1665.0f - 315.0f) * static_cast<float>(i) / 4.0f;
+        credits_[i] = label(this, QStringLiteral("lblCredit%1").arg(i + 1), QString(), 0, top, 2250, 240);
+    }
+    joke_ = label(this, QStringLiteral("lblJoke"), QString(), 0, 2295, 4050, 195);
+
+    auto* picture = label(this, QStringLiteral("Image1"), QString(), 2250, 0, 2970, 1605);
+    picture->setAlignment(Qt::AlignCenter);
+    const QPixmap title = loadPixmap(programFolder + "/graphics/title.png");
+    if (!title.isNull())
+        picture->setPixmap(title.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    QPushButton* ok = button(tr("OK"), "Command1", 4050, 1980, 1185, 510, this);
+    connect(ok, &QPushButton::clicked, this, [this] { forward([this] { model_.Command1_Click(); }); });
+    ok->setFocus();
+}
+
+void AboutWindow::refresh() {
+    setText(version_, model_.versionLine);
+    for (std::size_t i = 0; i < credits_.size(); ++i) setText(credits_[i], model_.credits[i]);
+    setText(joke_, model_.jokeLine);
+    finishIfClosed();
+}
+
+// --- You Won!! ---
+
+WinGameWindow::WinGameWindow(WinGameDialog& model, Refresher refreshAll, QWidget* parent)
+    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+    setObjectName(QStringLiteral("frmWinGame"));
+    setWindowTitle(tr("You Won!!"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(false);
+    resize(px(4680), px(2835));
+
+    headline_ = label(this, QStringLiteral("Label1"), QString(), 0, 0, 4635, 315);
+    headline_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    typed_ = label(this, QStringLiteral("Label2"), QString(), 0, 420, 4695, 1755);
+    typed_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    typed_->setWordWrap(true);
+    yes_ = button(tr("Yes"), "Command1", 60, 2280, 1215, 495, this);
+    no_ = button(tr("No"), "Command2", 1380, 2280, 1215, 495, this);
+    connect(yes_, &QPushButton::clicked, this, [this] { forward([this] { model_.Command1_Click(); }); });
+    connect(no_, &QPushButton::clicked, this, [this] { forward([this] { model_.Command2_Click(); }); });
+}
+
+void WinGameWindow::refresh() {
+    setText(headline_, model_.headline);
+    setText(typed_, model_.typed);
+    yes_->setVisible(model_.buttonsVisible);
+    no_->setVisible(model_.buttonsVisible);
+}
+
+// --- Splash ---
+
+SplashScreen::SplashScreen(SplashWindow& model, const std::string& programFolder)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), model_(model) {
+    setObjectName(QStringLiteral("frmSplash"));
+    classicLook(this);
+    setAutoFillBackground(true);
+    setFixedSize(px(7380), px(4245));
+
+    // The labels sit on the window rather than in the frame so a long line is not cut at its edge.
+    constexpr float fl = 150, ft = 60;
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setGeometry(pxRect(fl, ft, 7080, 4050));
+
+    title_ = label(this, QStringLiteral("lblTitle"), QString(), fl + 5340, ft + 120, 1740, 600);
+    title_->setFont(classicFont(24));
+    version_ = label(this, QStringLiteral("lblVersion"), QString(), fl + 5355, ft + 600, 1725, 240);
+    auto* picture = label(this, QStringLiteral("Image1"), QString(), fl + 90, ft + 810, 5955, 3210);
+    const QPixmap title = loadPixmap(programFolder + "/graphics/title.png");
+    if (!title.isNull()) picture->setPixmap(title);
+    loading_ = label(this, QStringLiteral("lblLoading"), QString(), fl + 6300, ft + 3780, 7380 - fl - 6300, 240);
+
+    if (const QScreen* scr = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), size());
+        r.moveCenter(scr->availableGeometry().center());
+        move(r.topLeft());
+    }
+    refresh();
+}
+
+void SplashScreen::refresh() {
+    // These lines size themselves to their text.
+    for (auto [l, text] : {std::pair{title_, &model_.titleLine}, std::pair{version_, &model_.versionLine},
+                           std::pair{loading_, &model_.loadingLine}}) {
+        setText(l, *text);
+        l->adjustSize();
+    }
+}
+
+}  // namespace skidpelt::ui

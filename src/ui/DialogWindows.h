@@ -1,0 +1,143 @@
+#pragma once
+// The dialogs. Each shows one model from the core, forwards its clicks and goes
+// away when the model says it is closed.
+#include <QDialog>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "game/Dialogs.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace skidpelt::ui {
+
+using Refresher = std::function<void()>;
+
+class DialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    DialogWindow(Refresher refreshAll, QWidget* parent);
+    // From the model; closes the window once the model is closed.
+    virtual void refresh() = 0;
+    virtual bool modelClosed() const = 0;
+
+protected:
+    template <class F>
+    void forward(F&& f) {
+        f();
+        refreshAll_();
+    }
+    void finishIfClosed();
+    // Escape means nothing in these dialogs.
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override;
+    // The close box; the dialogs that have none ignore it.
+    virtual void closeBox() {}
+    QPushButton* button(const QString& text, const char* name, float l, float t, float w, float h, QWidget* parent);
+
+private:
+    Refresher refreshAll_;
+    bool finished_ = false;
+};
+
+class SelectCarWindow : public DialogWindow {
+    Q_OBJECT
+public:
+    SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, QWidget* parent = nullptr);
+    void refresh() override;
+    bool modelClosed() const override { return model_.closed; }
+
+protected:
+    void closeBox() override;
+
+private:
+    SelectCarDialog& model_;
+    QListWidget* list_ = nullptr;
+    QLabel* image_ = nullptr;
+    const Picture* shownPicture_ = nullptr;
+    std::array<QLabel*, 5> values_{};
+    QPlainTextEdit* comments_ = nullptr;
+};
+
+class RoundOverWindow : public DialogWindow {
+    Q_OBJECT
+public:
+    RoundOverWindow(RoundOverDialog& model, Refresher refreshAll, QWidget* parent = nullptr);
+    void refresh() override;
+    bool modelClosed() const override { return model_.closed; }
+
+private:
+    RoundOverDialog& model_;
+    QLabel* headline_ = nullptr;
+    QLabel* bonus_ = nullptr;
+    std::array<QLabel*, 13> names_{};
+    std::array<QLabel*, 13> counts_{};
+};
+
+class CheatWindow : public DialogWindow {
+    Q_OBJECT
+public:
+    CheatWindow(CheatDialog& model, Refresher refreshAll, QWidget* parent = nullptr);
+    void refresh() override;
+    bool modelClosed() const override { return model_.closed; }
+
+protected:
+    void closeBox() override;
+
+private:
+    CheatDialog& model_;
+    QLabel* status_ = nullptr;
+};
+
+class AboutWindow : public DialogWindow {
+    Q_OBJECT
+public:
+    AboutWindow(AboutDialog& model, const std::string& programFolder, Refresher refreshAll, QWidget* parent = nullptr);
+    void refresh() override;
+    bool modelClosed() const override { return model_.closed; }
+
+private:
+    AboutDialog& model_;
+    QLabel* version_ = nullptr;
+    std::array<QLabel*, 5> credits_{};
+    QLabel* joke_ = nullptr;
+};
+
+class WinGameWindow : public DialogWindow {
+    Q_OBJECT
+public:
+    WinGameWindow(WinGameDialog& model, Refresher refreshAll, QWidget* parent = nullptr);
+    void refresh() override;
+    bool modelClosed() const override { return false; }
+
+private:
+    WinGameDialog& model_;
+    QLabel* headline_ = nullptr;
+    QLabel* typed_ = nullptr;
+    QPushButton* yes_ = nullptr;
+    QPushButton* no_ = nullptr;
+};
+
+class SplashScreen : public QWidget {
+    Q_OBJECT
+public:
+    SplashScreen(SplashWindow& model, const std::string& programFolder);
+    void refresh();
+
+private:
+    SplashWindow& model_;
+    QLabel* title_ = nullptr;
+    QLabel* version_ = nullptr;
+    QLabel* loading_ = nullptr;
+};
+
+// The picture from a file, or a null pixmap when it is missing.
+QPixmap loadPixmap(const std::string& path);
+
+}  // namespace skidpelt::ui

@@ -1,0 +1,173 @@
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+
+#include "ui/KeyMap.h"
+#include "ui/NeedleGauge.h"
+#include "ui/QtPlatform.h"
+#include "ui/Twips.h"
+
+namespace skidpelt::ui {
+
+Playfield::Playfield(const Screen& screen, QWidget* parent) : QWidget(parent), screen_(screen) {
+    setObjectName(QStringLiteral("Playfield"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(px(layout::kClientWidth), px(layout::kClientHeight));
+}
+
+void Playfield::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    painter_.paint(p, screen_);
+}
+
+MainWindow::MainWindow(Game& game, QtPlatform& platform) : game_(game), platform_(platform) {
+    setObjectName(QStringLiteral("frmSkidpelt"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::Button, QColor(192, 192, 192));
+    setPalette(pal);
+    setFont(classicFont(8));
+
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+    QMenu* file = bar->addMenu(tr("&File"));
+    actNew_ = addMenuAction(file, tr("&New Game"), QKeySequence(Qt::CTRL | Qt::Key_N), &Game::mnuNew_Click);
+    actExit_ = addMenuAction(file, tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_E), &Game::mnuExit_Click);
+    QMenu* options = bar->addMenu(tr("&Options"));
+    actMusic_ = addMenuAction(options, tr("&Music"), QKeySequence(Qt::Key_F2), &Game::mnuMusic_Click);
+    actSound_ = addMenuAction(options, tr("&Sound"), QKeySequence(Qt::Key_F3), &Game::mnuSound_Click);
+    actPause_ = addMenuAction(options, tr("&Pause"), QKeySequence(Qt::Key_F4), &Game::mnuPause_Click);
+    for (QAction* a : {actMusic_, actSound_, actPause_}) a->setCheckable(true);
+    QMenu* help = bar->addMenu(tr("&Help"));
+    actAbout_ = addMenuAction(help, tr("&About"), QKeySequence(), &Game::mnuAbout_Click);
+
+    playfield_ = new Playfield(game_.screen, this);
+    setCentralWidget(playfield_);
+
+    frame1_ = new QGroupBox(tr("Status"), playfield_);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setAutoFillBackground(true);
+    frame1_->setGeometry(pxRect(layout::kFrame1));
+    gauge1_ = new NeedleGauge(tr("Speed"), {"0", "15", "30", "45", "60"}, frame1_);
+    gauge1_->setObjectName(QStringLiteral("Gauge1"));
+    gauge1_->setGeometry(pxRect(layout::kGauge1));
+    gauge2_ = new NeedleGauge(tr("Damage"), {"0%", "25%", "50%", "75%", "100%"}, frame1_);
+    gauge2_->setObjectName(QStringLiteral("Gauge2"));
+    gauge2_->setGeometry(pxRect(layout::kGauge2));
+
+    statusBar_ = new QWidget(playfield_);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setAutoFillBackground(true);
+    statusBar_->setGeometry(pxRect(layout::kStatusBar));
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        auto* l = new QLabel(statusBar_);
+        l->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setIndent(2);
+        l->setGeometry(px(static_cast<float>(i) * layout::kPanelWidth), 0, px(layout::kPanelWidth),
+                       px(layout::kStatusBar.height));
+        panels_[i] = l;
+    }
+
+    // A fixed client area below the menu bar; the window takes its size from it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    qApp->installEventFilter(this);
+    refresh();
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+}
+
+QAction* MainWindow::addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key,
+                                   void (Game::*handler)()) {
+    QAction* a = menu->addAction(text);
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, handler] { forward([&] { (game_.*handler)(); }); });
+    return a;
+}
+
+template <class F>
+void MainWindow::forward(F&& f) {
+    f();
+    platform_.refresh();
+}
+
+void MainWindow::refresh() {
+    const Screen& s = game_.screen;
+    const QString caption = qs(s.caption);
+    if (windowTitle() != caption) setWindowTitle(caption);
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        const QString t = qs(s.panels[i]);
+        if (panels_[i]->text() != t) panels_[i]->setText(t);
+    }
+    gauge1_->setRange(s.speedGauge.minimum, s.speedGauge.maximum);
+    gauge1_->setValue(s.speedGauge.value);
+    gauge2_->setRange(s.damageGauge.minimum, s.damageGauge.maximum);
+    gauge2_->setValue(s.damageGauge.value);
+    actMusic_->setChecked(s.musicChecked);
+    actSound_->setChecked(s.soundChecked);
+    actPause_->setChecked(s.pauseChecked);
+
+    const QString banner = s.banner.visible ? qs(s.banner.text) : QString();
+    if (playfield_->accessibleName() != banner) {
+        playfield_->setAccessibleName(banner);
+        playfield_->setAccessibleDescription(banner);
+    }
+    playfield_->update();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || !isActiveWindow()) return false;
+
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const int vk = virtualKeyFor(ke->key());
+    const auto shift = static_cast<i16>(shiftStateFor(ke->modifiers()));
+    if (type == QEvent::KeyPress) {
+        if (vk != 0) {
+            held_.insert(vk);
+            forward([&] { game_.Form_KeyDown(static_cast<i16>(vk), shift); });
+        }
+    } else if (!ke->isAutoRepeat() && vk != 0 && held_.erase(vk) > 0) {
+        forward([&] { game_.Form_KeyUp(static_cast<i16>(vk), shift); });
+    }
+    // No control of this window has any use for keys.
+    return true;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // Releases that happen in another window are lost to us.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) held_.clear();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    game_.Form_Unload();
+    platform_.endProgram();
+}
+
+void MainWindow::centreOnScreen() {
+    adjustSize();
+    const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!scr) return;
+    QRect r = frameGeometry();
+    r.moveCenter(scr->availableGeometry().center());
+    move(r.topLeft());
+}
+
+}  // namespace skidpelt::ui

@@ -1,0 +1,80 @@
+#pragma once
+// frmSkidpelt: the menus, the status frame with its gauges, the playfield and the
+// status bar. Keys, menus and the close box go to the core; the rest is painting.
+#include <QMainWindow>
+#include <array>
+#include <set>
+
+#include "game/Game.h"
+#include "ui/PlayfieldPainter.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+
+namespace skidpelt::ui {
+
+class NeedleGauge;
+class QtPlatform;
+
+class Playfield : public QWidget {
+    Q_OBJECT
+public:
+    Playfield(const Screen& screen, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const Screen& screen_;
+    PlayfieldPainter painter_;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(Game& game, QtPlatform& platform);
+    ~MainWindow() override;
+
+    // Texts, gauges, check marks and caption from the model, and one repaint.
+    void refresh();
+
+    Playfield* playfield() const { return playfield_; }
+    NeedleGauge* speedGauge() const { return gauge1_; }
+    NeedleGauge* damageGauge() const { return gauge2_; }
+    QLabel* panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
+    QAction* newGameAction() const { return actNew_; }
+    QAction* exitAction() const { return actExit_; }
+    QAction* musicAction() const { return actMusic_; }
+    QAction* soundAction() const { return actSound_; }
+    QAction* pauseAction() const { return actPause_; }
+    QAction* aboutAction() const { return actAbout_; }
+
+    void centreOnScreen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    template <class F>
+    void forward(F&& f);
+    QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, void (Game::*handler)());
+
+    Game& game_;
+    QtPlatform& platform_;
+    Playfield* playfield_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    NeedleGauge* gauge1_ = nullptr;
+    NeedleGauge* gauge2_ = nullptr;
+    QWidget* statusBar_ = nullptr;
+    std::array<QLabel*, 5> panels_{};
+    QAction *actNew_ = nullptr, *actExit_ = nullptr, *actMusic_ = nullptr, *actSound_ = nullptr,
+            *actPause_ = nullptr, *actAbout_ = nullptr;
+    // Keys whose press reached the game; a release is passed on only for these, so
+    // the release of a menu shortcut stays out of the key handler.
+    std::set<int> held_;
+};
+
+}  // namespace skidpelt::ui

@@ -1,0 +1,226 @@
+#include "ui/QtPlatform.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "game/Dialogs.h"
+#include "ui/DialogWindows.h"
+#include "ui/MainWindow.h"
+#include "ui/Twips.h"
+#include "ui/audio/Audio.h"
+
+namespace skidpelt::ui {
+
+namespace {
+
+std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post) {
+    return Audio::open(std::move(post));
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) {
+    audio_ = openAudio([](std::function<void()> f) {
+        QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+    });
+    for (int i = 0; i < kTimerCount; ++i) {
+        auto* t = new QTimer;
+        t->setTimerType(Qt::PreciseTimer);
+        QObject::connect(t, &QTimer::timeout, [this, i] { onTimer(static_cast<TimerId>(i)); });
+        timers_[static_cast<std::size_t>(i)] = t;
+    }
+}
+
+QtPlatform::~QtPlatform() {
+    for (QTimer* t : timers_) delete t;
+    delete splash_;
+    winGame_.reset();
+    main_.reset();
+    if (audio_) audio_->close();
+}
+
+void QtPlatform::attach(Game& game) {
+    game_ = &game;
+    main_ = std::make_unique<MainWindow>(game, *this);
+    audio_->onMidiDone([this] {
+        game_->MMCMidiPlay_Done();
+        refresh();
+    });
+    audio_->onWavDone([this] {
+        game_->MMCWavPlay_Done();
+        refresh();
+    });
+}
+
+void QtPlatform::refresh() {
+    if (main_) main_->refresh();
+    // A copy: a refresh may finish a dialog, whose loop then unwinds later.
+    const std::vector<DialogWindow*> open = open_;
+    for (DialogWindow* d : open) d->refresh();
+    if (winGame_) winGame_->refresh();
+    if (splash_) splash_->refresh();
+}
+
+void QtPlatform::onTimer(TimerId id) {
+    const auto i = static_cast<std::size_t>(id);
+    // A tick that opens a dialog is still running while that dialog's loop turns;
+    // the same timer must not start its handler again underneath it.
+    if (!game_ || inTimer_[i]) return;
+    inTimer_[i] = true;
+    game_->timerFired(id);
+    inTimer_[i] = false;
+    refresh();
+}
+
+PictureRef QtPlatform::loadPicture(const std::string& path) {
+    QImage img;
+    if (path.empty() || !img.load(qs(path))) return nullptr;
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    auto pic = std::make_shared<Picture>();
+    pic->width = img.width();
+    pic->height = img.height();
+    pic->argb.resize(static_cast<std::size_t>(pic->width) * static_cast<std::size_t>(pic->height));
+    for (int y = 0; y < pic->height; ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+        std::copy(line, line + pic->width, pic->argb.begin() + static_cast<std::ptrdiff_t>(y) * pic->width);
+    }
+    return pic;
+}
+
+void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
+    QTimer* t = timers_[static_cast<std::size_t>(id)];
+    // An interval of zero stops a timer rather than making it fire on every idle turn.
+    if (enabled && intervalMs > 0)
+        t->start(intervalMs);
+    else
+        t->stop();
+}
+
+QWidget* QtPlatform::dialogParent() const {
+    if (!open_.empty()) return open_.back();
+    if (main_ && main_->isVisible()) return main_.get();
+    return nullptr;
+}
+
+void QtPlatform::runModal(DialogWindow& window) {
+    window.refresh();
+    if (window.modelClosed()) return;
+    window.setModal(true);
+    open_.push_back(&window);
+    window.exec();
+    std::erase(open_, &window);
+}
+
+void QtPlatform::runSelectCar(SelectCarDialog& dialog) {
+    SelectCarWindow w(dialog, [this] { refresh(); }, dialogParent());
+    runModal(w);
+}
+
+void QtPlatform::runRoundOver(RoundOverDialog& dialog) {
+    RoundOverWindow w(dialog, [this] { refresh(); }, dialogParent());
+    runModal(w);
+}
+
+void QtPlatform::runCheat(CheatDialog& dialog) {
+    CheatWindow w(dialog, [this] { refresh(); }, dialogParent());
+    runModal(w);
+}
+
+void QtPlatform::runAbout(AboutDialog& dialog) {
+    AboutWindow w(dialog, programFolder(), [this] { refresh(); }, dialogParent());
+    runModal(w);
+}
+
+void QtPlatform::showWinGame(WinGameDialog& dialog) {
+    winGame_ = std::make_unique<WinGameWindow>(dialog, [this] { refresh(); }, nullptr);
+    winGame_->refresh();
+    winGame_->show();
+    winGame_->raise();
+    winGame_->activateWindow();
+}
+
+void QtPlatform::showSplash(SplashWindow& splash) {
+    delete splash_;
+    splash_ = new SplashScreen(splash, programFolder());
+    splash_->show();
+}
+
+void QtPlatform::destroySplash() {
+    if (!splash_) return;
+    splash_->hide();
+    splash_->deleteLater();
+    splash_ = nullptr;
+}
+
+void QtPlatform::showMainWindow() {
+    if (!main_) return;
+    if (!main_->isVisible()) {
+        main_->centreOnScreen();
+        main_->show();
+    }
+    main_->raise();
+    main_->activateWindow();
+    if (!loaded_) {
+        loaded_ = true;
+        game_->Form_Load();
+    }
+    refresh();
+}
+
+void QtPlatform::hideMainWindow() {
+    if (main_) main_->hide();
+}
+
+void QtPlatform::messageBox(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialogParent());
+    box.exec();
+}
+
+bool QtPlatform::askYesNo(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+MediaPlayer& QtPlatform::midiPlayer() { return audio_->midi(); }
+MediaPlayer& QtPlatform::wavPlayer() { return audio_->wav(); }
+void QtPlatform::playSound(const std::string& path) { audio_->playSound(path); }
+
+float QtPlatform::timeOfDay() { return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.f; }
+
+std::string QtPlatform::programFolder() {
+    if (!folder_.empty()) return folder_;
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+WindowMetrics QtPlatform::windowMetrics() {
+    if (!main_) return {};
+    const QRect r = main_->frameGeometry();
+    return {twips(r.width()), twips(r.height()), twips(r.top())};
+}
+
+TextSize QtPlatform::bannerTextSize(const std::string& text) {
+    const QFontMetrics fm(bannerFont());
+    return {twips(fm.horizontalAdvance(qs(text))), twips(fm.height())};
+}
+
+void QtPlatform::warn(const std::string& line) { std::cerr << line << std::endl; }
+
+void QtPlatform::endProgram() {
+    if (audio_) audio_->close();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace skidpelt::ui

@@ -1,0 +1,82 @@
+#pragma once
+// The game's platform on Qt: windows, timers, dialogs, pictures and the players.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "game/Platform.h"
+
+class QTimer;
+class QWidget;
+
+namespace skidpelt::ui {
+
+class Audio;
+class MainWindow;
+class DialogWindow;
+class WinGameWindow;
+class SplashScreen;
+
+class QtPlatform : public Platform {
+public:
+    // An empty folder means the executable's own folder.
+    explicit QtPlatform(std::string programFolder = {});
+    ~QtPlatform() override;
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
+    // The game is built with this platform, so it can only be handed over afterwards.
+    void attach(Game& game);
+    void setProgramFolder(std::string folder) { folder_ = std::move(folder); }
+
+    // Brings every open window up to date with the models; run after each event
+    // the core has handled.
+    void refresh();
+
+    MainWindow* mainWindow() const { return main_.get(); }
+    WinGameWindow* winGameWindow() const { return winGame_.get(); }
+    SplashScreen* splashScreen() const { return splash_; }
+
+    PictureRef loadPicture(const std::string& path) override;
+    void timerChanged(TimerId id, bool enabled, int intervalMs) override;
+    void runSelectCar(SelectCarDialog& dialog) override;
+    void runRoundOver(RoundOverDialog& dialog) override;
+    void runCheat(CheatDialog& dialog) override;
+    void runAbout(AboutDialog& dialog) override;
+    void showWinGame(WinGameDialog& dialog) override;
+    void showSplash(SplashWindow& splash) override;
+    void destroySplash() override;
+    void showMainWindow() override;
+    void hideMainWindow() override;
+    void messageBox(const std::string& text, const std::string& title) override;
+    bool askYesNo(const std::string& text, const std::string& title) override;
+    MediaPlayer& midiPlayer() override;
+    MediaPlayer& wavPlayer() override;
+    void playSound(const std::string& path) override;
+    float timeOfDay() override;
+    std::string programFolder() override;
+    WindowMetrics windowMetrics() override;
+    TextSize bannerTextSize(const std::string& text) override;
+    void warn(const std::string& line) override;
+    [[noreturn]] void endProgram() override;
+
+private:
+    void runModal(DialogWindow& window);
+    void onTimer(TimerId id);
+    QWidget* dialogParent() const;
+
+    std::string folder_;
+    Game* game_ = nullptr;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<MainWindow> main_;
+    std::array<QTimer*, kTimerCount> timers_{};
+    std::array<bool, kTimerCount> inTimer_{};
+    std::vector<DialogWindow*> open_;  // modal dialogs now running, innermost last
+    std::unique_ptr<WinGameWindow> winGame_;
+    SplashScreen* splash_ = nullptr;
+    bool loaded_ = false;
+};
+
+}  // namespace skidpelt::ui

@@ -1,0 +1,31 @@
+#pragma once
+// The model measures in 96-dpi twips; Qt lays out in logical pixels.
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <cmath>
+#include <string>
+
+#include "game/Screen.h"
+
+namespace skidpelt::ui {
+
+inline int px(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+inline float twips(int pixels) { return static_cast<float>(pixels * kTwipsPerPixel); }
+
+inline QRect pxRect(float left, float top, float width, float height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+inline QRect pxRect(const RectF& r) { return pxRect(r.left, r.top, r.width, r.height); }
+
+inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The classic dialog face; where it is not installed, the platform's sans-serif.
+inline QFont classicFont(int pointSize) {
+    QFont f(QStringLiteral("MS Sans Serif"), pointSize);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+inline QFont bannerFont() { return classicFont(18); }
+
+}  // namespace skidpelt::ui
