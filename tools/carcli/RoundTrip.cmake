@@ -1,0 +1,30 @@
+# A car made with the tool reads back as it was made; bad input is refused.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run expected_code)
+  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL expected_code)
+    message(FATAL_ERROR "skidpelt-car ${ARGN}: exit ${code}, wanted ${expected_code}\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+run(0 make ${WORK}/van.cfo --name "Café Van" --picture van.gif --comments "Slow but sure"
+      --accel 8 --braking -25 --coasting 2 --damage 32767)
+file(SIZE ${WORK}/van.cfo size)
+if(NOT size EQUAL 896)
+  message(FATAL_ERROR "a car file is seven records of 128 bytes, not ${size}")
+endif()
+run(0 show ${WORK}/van.cfo)
+set(expected "Name:     Café Van\nPicture:  van.gif\nComments: Slow but sure\nAccel:    8\nBraking:  -25\nCoasting: 2\nDamage:   32767\n")
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "read back:\n${out}\nwanted:\n${expected}")
+endif()
+
+run(2 make ${WORK}/bad.cfo --name X --picture ../x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+run(2 make ${WORK}/bad.cfo --name X --picture x.gif --accel 40000 --braking 1 --coasting 1 --damage 1)
+run(2 make ${WORK}/bad.cfo --name X --picture x.gif --accel 1 --braking 1 --coasting 1)
+string(REPEAT "n" 127 long)
+run(2 make ${WORK}/bad.cfo --name ${long} --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+run(1 show ${WORK}/missing.cfo)
