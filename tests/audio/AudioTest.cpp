@@ -298,7 +298,9 @@ protected:
             ++done_;
             doneAt_ = written();
         });
+        audio_->onWavDone([this] { ++wavDone_; });
         audio_->midi().setDeviceType("Sequencer");
+        audio_->wav().setDeviceType("WaveAudio");
     }
     void command(const fs::path& file, const char* cmd) {
         audio_->midi().setFileName(file.string());
@@ -306,6 +308,7 @@ protected:
     }
 
     int done_ = 0;
+    int wavDone_ = 0;
     std::uintmax_t doneAt_ = 0;
 };
 
@@ -322,16 +325,28 @@ TEST_F(DoneNotification, ReportedWhenTheTuneEndsAndAgainAfterReplaying) {
 }
 
 TEST_F(DoneNotification, NotReportedAfterStopOrClose) {
-    for (const char* cmd : {"stop", "Close"}) {
-        SCOPED_TRACE(cmd);
-        done_ = 0;
-        command(shortTune_, "open");
-        command(shortTune_, "play");
-        audio_->midi().command(cmd);
-        // Left playing, the tune would be over (its last note's release
-        // included) well before this.
-        runUntil(written() + at(6.0));
-        EXPECT_EQ(done_, 0);
+    const struct {
+        const char* name;
+        MediaPlayer& player;
+        fs::path file;
+        int& done;
+    } players[] = {
+        {"midi", audio_->midi(), shortTune_, done_},
+        {"wav", audio_->wav(), shortHit_, wavDone_},
+    };
+    for (const auto& p : players) {
+        for (const char* cmd : {"stop", "Close"}) {
+            SCOPED_TRACE(std::string(p.name) + " " + cmd);
+            p.done = 0;
+            p.player.setFileName(p.file.string());
+            p.player.command("open");
+            p.player.command("play");
+            p.player.command(cmd);
+            // Left playing, either would be over (the tune's last release
+            // included) well before this.
+            runUntil(written() + at(6.0));
+            EXPECT_EQ(p.done, 0);
+        }
     }
 }
 
@@ -363,10 +378,7 @@ TEST_F(DoneNotification, SecondOpenReplacesTheFirstTune) {
 }
 
 TEST_F(DoneNotification, WavePlayerReportsItsOwnEnd) {
-    int wavDone = 0;
-    audio_->onWavDone([&] { ++wavDone; });
     MediaPlayer& wav = audio_->wav();
-    wav.setDeviceType("WaveAudio");
     wav.setWait(false);
     wav.setNotify(true);
     // Nothing open yet: ignored.
@@ -377,11 +389,11 @@ TEST_F(DoneNotification, WavePlayerReportsItsOwnEnd) {
     wav.setFileName(shortHit_.string());
     wav.command("open");
     wav.command("play");
-    runWhile([&] { return wavDone < 1; });
+    runWhile([&] { return wavDone_ < 1; });
     // A hit ending on its own channel is not the wave player's end.
     audio_->playSound(shortHit_.string());
     runUntil(written() + at(1.0));
-    EXPECT_EQ(wavDone, 1);
+    EXPECT_EQ(wavDone_, 1);
     EXPECT_EQ(done_, 0);
     wav.command("Close");
 }

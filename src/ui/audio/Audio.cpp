@@ -246,7 +246,8 @@ public:
         wav_.shutDown();
         Mix_HookMusicFinished(nullptr);
         Mix_ChannelFinished(nullptr);
-        liveAudio = nullptr;
+        SdlAudio* self = this;
+        liveAudio.compare_exchange_strong(self, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [path, chunk] : sounds_) Mix_FreeChunk(chunk);
         sounds_.clear();

@@ -14,7 +14,8 @@ public:
     // Opens the audio device. Without a device, or without a soundfont for MIDI,
     // everything still works and stays silent; one line on standard error says so.
     // `post` must run the given function later on the user-interface thread: the
-    // players use it to deliver their Done notifications there.
+    // players use it to deliver their Done notifications there. It is called from
+    // SDL's audio thread, so it must be safe to call from any thread.
     static std::unique_ptr<Audio> open(std::function<void(std::function<void()>)> post);
     virtual ~Audio() = default;
 
