@@ -151,10 +151,12 @@ private:
 
     Post post_;
     std::shared_ptr<DoneState> done_ = std::make_shared<DoneState>();
-    std::string deviceType_;
     std::string fileName_;
-    bool wait_ = false;
-    bool notify_ = false;
+    // Kept for the record only: SDL tells tunes from waves by their contents,
+    // play never blocks, and a natural end is always reported.
+    [[maybe_unused]] std::string deviceType_;
+    [[maybe_unused]] bool wait_ = false;
+    [[maybe_unused]] bool notify_ = false;
     bool isOpen_ = false;
     bool paused_ = false;
     bool shutDown_ = false;
