@@ -1,0 +1,98 @@
+#include "DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+
+namespace {
+
+using assettest::dataFolder;
+
+struct Picture {
+    const char* file;
+    int width, height;
+};
+
+// Everything the road draws, at the size the game lays it out for.
+const Picture kSprites[] = {
+    {"graphics/animals/rabbit.gif", 34, 22},   {"graphics/animals/squirrel.gif", 38, 24},
+    {"graphics/animals/kitty.gif", 36, 22},    {"graphics/animals/opossum.gif", 40, 22},
+    {"graphics/animals/doggie.gif", 52, 34},   {"graphics/animals/child.gif", 24, 40},
+    {"graphics/animals/granny.gif", 24, 40},   {"graphics/animals/doe.gif", 70, 44},
+    {"graphics/animals/rabblood.gif", 36, 30}, {"graphics/animals/rabblood2.gif", 50, 36},
+    {"graphics/obs/cone.gif", 20, 24},         {"cars/hatch.gif", 50, 80},
+    {"cars/stinger.gif", 50, 80},              {"cars/hauler.gif", 50, 80},
+};
+
+void PrintTo(const Picture& p, std::ostream* os) { *os << p.file; }
+
+class SpriteTest : public testing::TestWithParam<Picture> {};
+
+TEST_P(SpriteTest, LoadsAtItsSizeWithTheRoadShowingAround) {
+    const Picture& p = GetParam();
+    const QImage img(QString::fromStdString((dataFolder() / p.file).string()));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), p.width);
+    EXPECT_EQ(img.height(), p.height);
+    ASSERT_TRUE(img.hasAlphaChannel());
+
+    int border = 0, clearBorder = 0, opaque = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = img.pixel(x, y);
+            const bool clear = qAlpha(px) == 0;
+            if (!clear) {
+                ++opaque;
+                // The game takes this grey for a car's clean background.
+                EXPECT_NE(px | 0xff000000, qRgb(128, 128, 128)) << "road grey at " << x << "," << y;
+            }
+            if (x == 0 || y == 0 || x == img.width() - 1 || y == img.height() - 1) {
+                ++border;
+                clearBorder += clear;
+            }
+        }
+    }
+    EXPECT_GT(opaque, img.width() * img.height() / 5) << "hardly anything drawn";
+    EXPECT_GT(clearBorder * 2, border) << "the figure fills its frame, no road shows around it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, SpriteTest, testing::ValuesIn(kSprites), [](const auto& info) {
+    std::string name = std::filesystem::path(info.param.file).stem().string();
+    return name + (std::string(info.param.file).starts_with("cars/") ? "Car" : "");
+});
+
+TEST(WindowPictures, TitleAndIconHaveTheirSizes) {
+    const QImage title(QString::fromStdString((dataFolder() / "graphics/title.png").string()));
+    ASSERT_FALSE(title.isNull());
+    EXPECT_EQ(title.size(), QSize(397, 214));
+    EXPECT_EQ(qAlpha(title.pixel(0, 0)), 255) << "the splash window shows no desktop through it";
+
+    const QImage icon(QString::fromStdString((dataFolder() / "graphics/icon.png").string()));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "rounded corners let the desktop show";
+    EXPECT_EQ(qAlpha(icon.pixel(32, 32)), 255);
+}
+
+TEST(AssetFiles, EveryFileTheGameNamesIsThere) {
+    const char* named[] = {
+        "graphics/animals/rabbit.gif", "graphics/animals/squirrel.gif", "graphics/animals/kitty.gif",
+        "graphics/animals/opossum.gif", "graphics/animals/doggie.gif",  "graphics/animals/child.gif",
+        "graphics/animals/granny.gif",  "graphics/animals/doe.gif",     "graphics/animals/rabblood.gif",
+        "graphics/animals/rabblood2.gif", "graphics/obs/cone.gif",      "graphics/icon.png",
+        "graphics/title.png",           "sounds/tornoff2.wav",          "sounds/ddeath.wav",
+        "music/1.mid", "music/2.mid", "music/3.mid", "music/4.mid",
+    };
+    for (const char* f : named) {
+        const auto path = dataFolder() / f;
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << f;
+        EXPECT_GT(std::filesystem::file_size(path), 0u) << f;
+    }
+    int carFiles = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dataFolder() / "cars"))
+        carFiles += e.path().extension() == ".cfo";
+    EXPECT_GE(carFiles, 3) << "the car chooser needs a few to choose from";
+}
+
+}  // namespace
