@@ -110,7 +110,8 @@ TEST_P(TuneTest, IsABandTuneOfARoundsLengthThatLoopsOnABarLine) {
     EXPECT_TRUE(m.noteChannels.contains(10)) << "no drums";
     EXPECT_GE(m.noteChannels.size(), 3u) << "melody, bass and drums at least";
     for (int ch : m.noteChannels) {
-        if (ch != 10) EXPECT_TRUE(m.programChannels.contains(ch)) << "channel " << ch << " plays on whatever was set last";
+        if (ch == 10) continue;
+        EXPECT_TRUE(m.programChannels.contains(ch)) << "channel " << ch << " plays on whatever was set last";
     }
     EXPECT_GE(m.seconds(), 60);
     EXPECT_LE(m.seconds(), 120);
