@@ -207,8 +207,8 @@ protected:
         return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
     }
 
-    // Between a command and its effect lie at most a couple of mixer buffers;
-    // stretches measured start well past that.
+    // Marks are taken once a command has returned: its effect is then at most
+    // a couple of mixer buffers away, and stretches measured start well past that.
     double rmsAfter(std::uintmax_t mark, double fromSeconds, double toSeconds) {
         return rms(mark + at(fromSeconds), mark + at(toSeconds));
     }
@@ -234,24 +234,24 @@ TEST_F(DiskAudio, MusicAndHitsComeOutAndStopSilencesTheMusic) {
     midi.setFileName(longTune_.string());
     midi.command("open");
 
-    auto mark = written();
     midi.command("play");
+    auto mark = written();
     const double playing = rmsAfter(mark, 0.1, 0.5);
     EXPECT_GT(playing, kLoud);
 
-    mark = written();
     midi.command("stop");
+    mark = written();
     const double stopped = rmsAfter(mark, 0.2, 0.7);
     EXPECT_LT(stopped, kSilent);
 
-    mark = written();
     midi.command("play");
+    mark = written();
     const double resumed = rmsAfter(mark, 0.1, 0.4);
     EXPECT_GT(resumed, kLoud);
     midi.command("stop");
 
-    mark = written();
     audio_->playSound(longHit_.string());
+    mark = written();
     const double hit = rmsAfter(mark, 0.1, 0.5);
     EXPECT_GT(hit, kLoud);
 
@@ -263,8 +263,8 @@ TEST_F(DiskAudio, MusicAndHitsComeOutAndStopSilencesTheMusic) {
     EXPECT_LT(cutOff, kSilent);
 
     // Decoded once, played again.
-    mark = written();
     audio_->playSound(longHit_.string());
+    mark = written();
     EXPECT_GT(rmsAfter(mark, 0.1, 0.5), kLoud);
 
     std::cout << "RMS: playing " << playing << ", stopped " << stopped << ", resumed " << resumed
