@@ -341,6 +341,9 @@ void SplashScreen::refresh() {
                            std::pair{loading_, &model_.loadingLine}}) {
         setText(l, *text);
         l->adjustSize();
+        // A face wider than the one it was laid out for stays inside the frame.
+        const int inside = px(150 + 7080) - 3;
+        if (l->geometry().right() > inside) l->move(std::max(0, inside - l->width()), l->y());
     }
 }
 

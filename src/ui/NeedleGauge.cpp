@@ -47,9 +47,13 @@ void NeedleGauge::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.fillRect(rect(), QColor(192, 192, 192));
 
-    // The dial is a half-disc standing on the bottom edge.
-    const double radius = std::min(r.width() / 2.0, r.height() - 2.0);
-    const QPointF centre(r.center().x(), r.bottom() - 1.0);
+    QFont small = classicFont(7);
+    p.setFont(small);
+    const QFontMetricsF fm(small);
+
+    // The dial is a half-disc standing on a strip that holds the caption.
+    const QPointF centre(r.center().x(), r.bottom() - fm.height());
+    const double radius = std::max(4.0, std::min(r.width() / 2.0 - 1.0, centre.y() - r.top() - 1.0));
     QPainterPath face;
     face.moveTo(centre);
     face.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 0, 180);
@@ -58,9 +62,6 @@ void NeedleGauge::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::white);
     p.drawPath(face);
 
-    QFont small = classicFont(7);
-    p.setFont(small);
-    const QFontMetricsF fm(small);
     const auto pointAt = [&](double f, double rad) {
         const double a = std::numbers::pi * (1.0 - f);
         return QPointF(centre.x() + rad * std::cos(a), centre.y() - rad * std::sin(a));
@@ -68,16 +69,16 @@ void NeedleGauge::paintEvent(QPaintEvent*) {
     const int n = static_cast<int>(marks_.size());
     for (int i = 0; i < n; ++i) {
         const double f = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
-        p.drawLine(pointAt(f, radius), pointAt(f, radius * 0.86));
-        const QPointF at = pointAt(f, radius * 0.68);
+        p.drawLine(pointAt(f, radius), pointAt(f, radius * 0.85));
+        const QPointF at = pointAt(f, radius * 0.62);
         const double w = fm.horizontalAdvance(marks_[i]);
-        QPointF textPos(at.x() - w / 2.0, at.y() + fm.ascent() / 2.0);
-        textPos.setX(std::clamp(textPos.x(), r.left() + 1.0, r.right() - w - 1.0));
+        QPointF textPos(at.x() - w / 2.0, at.y() + (fm.ascent() - fm.descent()) / 2.0);
+        textPos.setX(std::clamp(textPos.x(), r.left() + 1.0, std::max(r.left() + 1.0, r.right() - w - 1.0)));
         p.drawText(textPos, marks_[i]);
     }
 
     const double capW = fm.horizontalAdvance(caption_);
-    p.drawText(QPointF(centre.x() - capW / 2.0, centre.y() - radius * 0.3), caption_);
+    p.drawText(QPointF(centre.x() - capW / 2.0, r.bottom() - fm.descent()), caption_);
 
     p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(centre, pointAt(fraction(min_, max_, value_), radius * 0.9));

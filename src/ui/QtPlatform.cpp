@@ -118,6 +118,9 @@ void QtPlatform::runModal(DialogWindow& window) {
     open_.push_back(&window);
     window.exec();
     std::erase(open_, &window);
+    // Keys go back to the window the dialog was opened over, even where no window
+    // manager hands the focus back.
+    if (QWidget* parent = window.parentWidget(); parent && parent->isVisible()) parent->activateWindow();
 }
 
 void QtPlatform::runSelectCar(SelectCarDialog& dialog) {

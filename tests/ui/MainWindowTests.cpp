@@ -1,0 +1,155 @@
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "UiFixture.h"
+#include "ui/NeedleGauge.h"
+#include "ui/Twips.h"
+
+namespace skidpelt::ui::test {
+namespace {
+
+class MainWindowTest : public UiTest {
+protected:
+    // A pixel of the client area, which starts below the menu bar.
+    QRgb clientPixel(MainWindow& w, const QImage& shot, int x, int y) {
+        const QPoint at = w.playfield()->mapTo(&w, QPoint(x, y));
+        return shot.pixel(at) | 0xFF000000u;
+    }
+    void sendKey(QWidget* w, QEvent::Type type, Qt::Key key, bool autoRepeat = false) {
+        QKeyEvent e(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(w, &e);
+    }
+};
+
+TEST_F(MainWindowTest, StartScreenShowsTheRoadAndTheBanner) {
+    MainWindow& w = showMain();
+    const QImage shot = w.grab().toImage();
+    ASSERT_EQ(w.playfield()->size(), QSize(657, 540));
+
+    const struct {
+        int x, y;
+        QRgb colour;
+        const char* what;
+    } table[] = {
+        {200, 300, 0xFF808080, "road"},
+        {30, 300, 0xFF00C000, "left verge"},
+        {620, 300, 0xFF00C000, "right verge"},
+        {326, 120, 0xFFFFFFFF, "inside the second dash"},
+        {321, 120, 0xFF000000, "the second dash's outline"},
+        {326, 87 + 64, 0xFF000000, "the second dash's bottom edge"},
+        {326, 438 + 30, 0xFFFFFFFF, "inside the last dash"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(clientPixel(w, shot, row.x, row.y), row.colour) << row.what;
+    EXPECT_NE(clientPixel(w, shot, 600, 50), 0xFF808080u) << "the status frame lies in front of the road";
+    EXPECT_NE(clientPixel(w, shot, 326, 20), 0xFFFFFFFFu) << "and of the first dash";
+
+    const Banner& b = game->screen.banner;
+    ASSERT_TRUE(b.visible);
+    EXPECT_EQ(b.text, "Press Ctrl-N to start game");
+    bool red = false;
+    for (int y = px(b.top); y < px(b.top + b.height); ++y)
+        for (int x = px(b.left); x < px(b.left + b.width); ++x) red |= clientPixel(w, shot, x, y) == 0xFFFF0000u;
+    EXPECT_TRUE(red) << "red banner text";
+    EXPECT_EQ(w.playfield()->accessibleName(), "Press Ctrl-N to start game");
+    EXPECT_EQ(w.windowTitle(), "Skidpelt");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.panel(i)->text(), "");
+}
+
+TEST_F(MainWindowTest, LettersReachTheGameButMenuShortcutsDoNot) {
+    MainWindow& w = showMain();
+    QTest::keyClick(&w, Qt::Key_G);
+    ASSERT_EQ(game->typedCode, "G") << "a letter reaches the key handler";
+
+    // Any key but the code's next letter would start the code afresh.
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_FALSE(game->screen.musicChecked);
+    EXPECT_FALSE(w.musicAction()->isChecked());
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_FALSE(game->screen.soundChecked);
+    EXPECT_FALSE(w.soundAction()->isChecked());
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_FALSE(w.pauseAction()->isChecked()) << "no round to pause, and the mark follows the model";
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_TRUE(w.musicAction()->isChecked());
+
+    EXPECT_EQ(game->typedCode, "G") << "none of the function-key shortcuts reached the key handler";
+
+    int dialogs = 0;
+    onModal([&](QWidget* d) {
+        dialogs += d->objectName() == "frmSelectCar";
+        d->close();
+    });
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs, 1);
+
+    // New Game starts the code afresh; the keyboard is the game's again once the dialog is gone.
+    EXPECT_EQ(game->typedCode, "");
+    QTest::keyClick(&w, Qt::Key_G);
+    EXPECT_EQ(game->typedCode, "G");
+}
+
+TEST_F(MainWindowTest, NewGameThroughTheCarDialogStartsARound) {
+    MainWindow& w = showMain();
+    onModal([](QWidget* d) {
+        auto* list = d->findChild<QListWidget*>("File1");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        // Picked with the keyboard, as a player without a mouse would.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(d->findChild<QLabel*>("Label2")->text(), "Testa");
+        QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(game->state.carName, "Testa");
+    EXPECT_EQ(game->screen.car.surfaceWidth, kCarPictureWidth);
+
+    QTRY_VERIFY_WITH_TIMEOUT(game->state.roundStarted, 4000);
+    EXPECT_FALSE(game->screen.banner.visible);
+    EXPECT_TRUE(game->Timer1.enabled());
+    EXPECT_NE(w.panel(0)->text(), "") << "the status bar shows the round";
+
+    const CarSprite& car = game->screen.car;
+    const QImage shot = w.grab().toImage();
+    const QPoint mid = w.playfield()->mapTo(&w, QPoint(px(car.left) + kCarPictureWidth / 2, px(car.top) + 5));
+    EXPECT_EQ(shot.pixel(mid) | 0xFF000000u, kCarColour) << "the car is drawn where the model has it";
+
+    // Held Up: every repeat accelerates, and only the real release stops it.
+    const int before = game->state.speed;
+    sendKey(&w, QEvent::KeyPress, Qt::Key_Up);
+    sendKey(&w, QEvent::KeyRelease, Qt::Key_Up, true);
+    sendKey(&w, QEvent::KeyPress, Qt::Key_Up, true);
+    EXPECT_EQ(game->state.speed, before + 2 * testCar().accel);
+    EXPECT_TRUE(game->state.accelerating);
+    EXPECT_EQ(w.speedGauge()->value(), game->screen.speedGauge.value);
+    sendKey(&w, QEvent::KeyRelease, Qt::Key_Up);
+    EXPECT_FALSE(game->state.accelerating);
+}
+
+TEST_F(MainWindowTest, MenusCallTheCoreAndMirrorItsCheckMarks) {
+    MainWindow& w = showMain();
+    w.soundAction()->trigger();
+    EXPECT_FALSE(game->state.soundOn);
+    EXPECT_FALSE(w.soundAction()->isChecked());
+
+    // A mark the core refuses to set must not stay set by Qt's own toggling.
+    w.pauseAction()->trigger();
+    EXPECT_FALSE(game->screen.pauseChecked);
+    EXPECT_FALSE(w.pauseAction()->isChecked());
+
+    bool aboutSeen = false;
+    onModal([&](QWidget* d) {
+        aboutSeen = d->windowTitle() == "About Skidpelt";
+        QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    });
+    w.aboutAction()->trigger();
+    EXPECT_TRUE(aboutSeen);
+}
+
+}  // namespace
+}  // namespace skidpelt::ui::test

@@ -1,0 +1,82 @@
+#pragma once
+// A game on the Qt platform, its program folder a temporary one holding one car.
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "carfiles/CarFile.h"
+#include "game/Dialogs.h"
+#include "game/Game.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPlatform.h"
+
+namespace skidpelt::ui::test {
+
+inline constexpr QRgb kCarColour = 0xFF3060C0;
+inline constexpr int kCarPictureWidth = 20, kCarPictureHeight = 30;
+
+inline carfiles::CarRecord testCar() {
+    return {"Testa", "testa.png", "Quick off the line", 5, 6, 2, 100};
+}
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folder = dir_.path().toStdString();
+        std::filesystem::create_directories(folder + "/cars");
+        ASSERT_TRUE(carfiles::writeCarFile(folder + "/cars/testa.cfo", testCar()));
+        QImage pic(kCarPictureWidth, kCarPictureHeight, QImage::Format_ARGB32);
+        pic.fill(QColor::fromRgba(kCarColour));
+        ASSERT_TRUE(pic.save(QString::fromStdString(folder + "/cars/testa.png")));
+
+        platform = std::make_unique<QtPlatform>(folder);
+        game = std::make_unique<Game>(*platform, 7);
+        platform->attach(*game);
+    }
+    void TearDown() override {
+        // The windows look at the game, so they go first.
+        platform.reset();
+        game.reset();
+    }
+
+    MainWindow& showMain() {
+        platform->showMainWindow();
+        MainWindow& w = *platform->mainWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
+    // Runs `act` on the next modal dialog once its loop is running.
+    static void onModal(std::function<void(QWidget*)> act) {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        // Gives up after a few seconds so a failed test leaves nothing behind for the next.
+        QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), tries = 600]() mutable {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w || --tries <= 0) {
+                poll->stop();
+                poll->deleteLater();
+                if (w) act(w);
+            }
+        });
+        poll->start();
+    }
+
+    std::string folder;
+    std::unique_ptr<QtPlatform> platform;
+    std::unique_ptr<Game> game;
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace skidpelt::ui::test
