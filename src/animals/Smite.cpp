@@ -48,8 +48,13 @@ void SmiteAnimal(Game& g, i16 slot) {
     ShowAnimalsLeft(g);
     SplatterCar(g, slot);
     StartSplat(g, slot);
-    // The hit that meets the quota and wrecks the car ends the round once, as won.
-    if (st.animalsLeft == 0 && g.roundsEnded == endedBefore) EndRound(g);
+    if (g.roundsEnded != endedBefore) {
+        // The round took the body with it; blood left running would land on
+        // whatever animal takes the slot next.
+        if (!a.active) st.splats[slot].active = false;
+        return;
+    }
+    if (st.animalsLeft == 0) EndRound(g);
 }
 
 void SplatterCar(Game& g, i16 slot) {

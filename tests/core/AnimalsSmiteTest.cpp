@@ -128,6 +128,37 @@ TEST_F(SmiteTest, QuotaAndWreckInOneHitEndTheRoundOnceAsWon) {
     EXPECT_TRUE(h.platform.enabled(TimerId::Timer3)) << "the next round's countdown";
 }
 
+// Wrecked and straight into a new game: the next animal in that slot is not
+// taken over by the old blood.
+TEST_F(SmiteTest, WreckingHitLeavesNoBloodForTheNextGame) {
+    g.Form_Load();
+    h.platform.onSelectCar = [this](SelectCarDialog& d) {
+        g.state.carPicture = "car.gif";
+        g.state.carAccel = 10;
+        g.state.carBraking = 10;
+        g.state.carCoasting = 1;
+        g.state.carDamageLimit = 10;
+        d.cmdOK_Click();
+    };
+    h.platform.onYesNo = [](const std::string&, const std::string&) { return true; };
+    g.mnuNew_Click();
+    h.platform.advance(2250);
+    ASSERT_TRUE(g.state.roundStarted);
+    g.state.carDamage = 9;
+    placeAnimal(1, 9, 5000, 6200, 300, 300, 1);
+    SmiteAnimal(g, 1);
+    ASSERT_EQ(g.roundsEnded, 1u);
+    ASSERT_EQ(h.platform.questions.size(), 1u);
+    EXPECT_FALSE(g.state.splats[1].active);
+    Sprite& rabbit = placeAnimal(1, 1, 3000, 2000);
+    rabbit.picture = g.pictures.get(g.paths.animalPicture[1]);
+    ASSERT_EQ(h.platform.interval(TimerId::Timer1), 10);
+    h.platform.advance(35);  // three ticks: long enough for a whole blood animation
+    ASSERT_TRUE(g.state.animals[1].active) << "the new rabbit lives";
+    EXPECT_EQ(g.state.animals[1].species, 1);
+    EXPECT_EQ(g.screen.picAnimals.get(1)->picture, g.pictures.get(g.paths.animalPicture[1]));
+}
+
 TEST_F(SmiteTest, LastAnimalOfTheQuotaEndsTheRound) {
     g.state.skill = 1;
     g.state.animalsLeft = 1;
