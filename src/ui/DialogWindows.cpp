@@ -253,7 +253,12 @@ AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, R
     version_ = label(this, QStringLiteral("lblVersion"), QString(), 45, 45, 2205, 240);
     for (std::size_t i = 0; i < credits_.size(); ++i) {
         const float top = 315.0f + (1665.0f - 315.0f) * static_cast<float>(i) / 4.0f;
-        credits_[i] = label(this, QStringLiteral("lblCredit%1").arg(i + 1), QString(), 0, top, 2250, 240);
+        // The lines are longer than the room beside the picture, so each wraps once
+        // in a face small enough for two lines to fit between neighbours.
+        credits_[i] = label(this, QStringLiteral("lblCredit%1").arg(i + 1), QString(), 0, top, 2250, 337.5f);
+        credits_[i]->setWordWrap(true);
+        credits_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        credits_[i]->setFont(classicFont(7));
     }
     joke_ = label(this, QStringLiteral("lblJoke"), QString(), 0, 2295, 4050, 195);
 
