@@ -71,11 +71,10 @@ void PlayfieldPainter::paint(QPainter& p, const Screen& s) {
     p.fillRect(pxRect(layout::kLeftVerge), rgb(layout::kVergeColour));
 
     for (float top : s.dashTops) {
+        // Outline and fill as two rectangles, so the line scales with the density like the rest.
         const QRect r = pxRect(layout::kDashLeft, top, layout::kDashWidth, layout::kDashHeight);
-        p.fillRect(r, dashFill_);
-        p.setPen(QPen(dashOutline_, 0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.fillRect(r, dashOutline_);
+        p.fillRect(r.adjusted(1, 1, -1, -1), dashFill_);
     }
 
     std::vector<Item> items;
