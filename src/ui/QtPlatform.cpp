@@ -1,6 +1,8 @@
 #include "ui/QtPlatform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMessageBox>
@@ -169,6 +171,14 @@ void QtPlatform::showMainWindow() {
     if (!main_->isVisible()) {
         main_->centreOnScreen();
         main_->show();
+        // The load step centres the banner on the outer window, so give an X window
+        // manager a moment to put its frame around it first.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 150 && main_->frameGeometry() == main_->geometry())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        }
     }
     main_->raise();
     main_->activateWindow();
