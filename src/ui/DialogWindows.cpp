@@ -95,6 +95,24 @@ QPushButton* DialogWindow::button(const QString& text, const char* name, float l
 
 // --- Select Car ---
 
+namespace {
+
+// Focus makes a list's first row current without selecting it, so the first
+// arrow key would step past it. Until something is picked, nothing is current:
+// the first Down then picks the first car.
+class FileList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        if (selectedItems().isEmpty()) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
+
+}  // namespace
+
 SelectCarWindow::SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, QWidget* parent)
     : DialogWindow(std::move(refreshAll), parent), model_(model) {
     setObjectName(QStringLiteral("frmSelectCar"));
@@ -102,7 +120,7 @@ SelectCarWindow::SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, Q
     setWindowFlags(kWithCloseBox);
     fixedClientSize(this, 7125, 2850);
 
-    list_ = new QListWidget(this);
+    list_ = new FileList(this);
     list_->setObjectName(QStringLiteral("File1"));
     list_->setGeometry(pxRect(0, 0, 1935, 2820));
     list_->setAccessibleName(tr("Cars"));
@@ -132,8 +150,13 @@ SelectCarWindow::SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, Q
     QPushButton* cancel = button(tr("Cancel"), "cmdCancel", 2160, 2340, 1215, 495, this);
     connect(ok, &QPushButton::clicked, this, [this] { forward([this] { model_.cmdOK_Click(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { forward([this] { model_.cmdCancel_Click(); }); });
-    connect(list_, &QListWidget::currentTextChanged, this, [this](const QString& name) {
-        if (!name.isEmpty()) forward([&] { model_.File1_Click(name.toStdString()); });
+    // Selection, not the current item: focusing the list makes its first row current,
+    // and the dialog opens with no file read.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto selected = list_->selectedItems();
+        if (selected.isEmpty()) return;
+        const std::string name = selected.front()->text().toStdString();
+        forward([&] { model_.File1_Click(name); });
     });
     list_->setFocus();
 }

@@ -114,6 +114,7 @@ QWidget* QtPlatform::dialogParent() const {
 }
 
 void QtPlatform::runModal(DialogWindow& window) {
+    refresh();  // what led to the dialog shows behind it
     window.refresh();
     if (window.modelClosed()) return;
     window.setModal(true);
@@ -194,11 +195,13 @@ void QtPlatform::hideMainWindow() {
 }
 
 void QtPlatform::messageBox(const std::string& text, const std::string& title) {
+    refresh();
     QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialogParent());
     box.exec();
 }
 
 bool QtPlatform::askYesNo(const std::string& text, const std::string& title) {
+    refresh();
     QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
@@ -208,7 +211,18 @@ MediaPlayer& QtPlatform::midiPlayer() { return audio_->midi(); }
 MediaPlayer& QtPlatform::wavPlayer() { return audio_->wav(); }
 void QtPlatform::playSound(const std::string& path) { audio_->playSound(path); }
 
-float QtPlatform::timeOfDay() { return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.f; }
+float QtPlatform::timeOfDay() {
+    // Reading the local time costs microseconds and a tick asks for it dozens of
+    // times, so it is read once a second and followed on the monotonic clock between.
+    const auto now = std::chrono::steady_clock::now();
+    if (dayBaseSeconds_ < 0 || now - dayBase_ >= std::chrono::seconds(1)) {
+        dayBase_ = now;
+        dayBaseSeconds_ = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    }
+    double s = dayBaseSeconds_ + std::chrono::duration<double>(now - dayBase_).count();
+    if (s >= 86400.0) s -= 86400.0;
+    return static_cast<float>(s);
+}
 
 std::string QtPlatform::programFolder() {
     if (!folder_.empty()) return folder_;

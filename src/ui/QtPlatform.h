@@ -1,6 +1,7 @@
 #pragma once
 // The game's platform on Qt: windows, timers, dialogs, pictures and the players.
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ private:
     std::unique_ptr<WinGameWindow> winGame_;
     SplashScreen* splash_ = nullptr;
     bool loaded_ = false;
+    // The local time of day, followed on the monotonic clock between readings.
+    std::chrono::steady_clock::time_point dayBase_{};
+    double dayBaseSeconds_ = -1;
 };
 
 }  // namespace skidpelt::ui

@@ -101,6 +101,8 @@ TEST_F(MainWindowTest, NewGameThroughTheCarDialogStartsARound) {
         ASSERT_EQ(list->count(), 1);
         // Picked with the keyboard, as a player without a mouse would.
         list->setFocus();
+        EXPECT_EQ(d->findChild<QLabel*>("Label2")->text(), "") << "the dialog opens with no file read";
+        EXPECT_TRUE(list->selectedItems().isEmpty());
         QTest::keyClick(list, Qt::Key_Down);
         EXPECT_EQ(d->findChild<QLabel*>("Label2")->text(), "Testa");
         QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
