@@ -8,6 +8,7 @@
 #include "game/GameInfo.h"
 #include "support/FakePlatform.h"
 #include "ui/PlayfieldPainter.h"
+#include "ui/QtPlatform.h"
 
 namespace skidpelt::test {
 namespace {
@@ -62,7 +63,16 @@ void BM_RepaintPlayfield(benchmark::State& state) {
     }
 }
 
+// The tick re-seeds from the time of day dozens of times, so asking must be cheap.
+void BM_TimeOfDayOnTheDesktop(benchmark::State& state) {
+    app();
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    ui::QtPlatform platform;
+    for (auto _ : state) benchmark::DoNotOptimize(platform.timeOfDay());
+}
+
 }  // namespace
 }  // namespace skidpelt::test
 
+BENCHMARK(skidpelt::test::BM_TimeOfDayOnTheDesktop);
 BENCHMARK(skidpelt::test::BM_RepaintPlayfield)->Unit(benchmark::kMicrosecond);
