@@ -32,9 +32,7 @@ void BM_RepaintPlayfield(benchmark::State& state) {
     for (int i = 1; i <= 15; ++i) {
         g.screen.picAnimals.create(i);
         Sprite& s = *g.screen.picAnimals.get(i);
-        s.picture = g.pictures.get(g.paths.animalPicture[i % 2 ? 1 : 9]);
-        s.width = static_cast<float>(s.picture->width * kTwipsPerPixel);
-        s.height = static_cast<float>(s.picture->height * kTwipsPerPixel);
+        loadPicture(s, g.pictures.get(g.paths.animalPicture[i % 2 ? 1 : 9]));
         s.left = 1000 + 500.0f * static_cast<float>(i % 14);
         s.top = 1300 + 400.0f * static_cast<float>(i);
         s.visible = true;

@@ -54,9 +54,7 @@ struct FullField {
             a.bloodPicture2 = g.paths.bloodPicture2;
             g.screen.picAnimals.create(i);
             Sprite& s = *g.screen.picAnimals.get(i);
-            s.picture = g.pictures.get(a.picture);
-            s.width = static_cast<float>(s.picture->width * kTwipsPerPixel);
-            s.height = static_cast<float>(s.picture->height * kTwipsPerPixel);
+            loadPicture(s, g.pictures.get(a.picture));
             s.left = 5200 + 180.0f * static_cast<float>(i % 8);
             s.top = 1300 + 250.0f * static_cast<float>(i);
             s.visible = true;
@@ -68,9 +66,7 @@ struct FullField {
             o.picture.reserve(128);
             g.screen.picObs.create(i);
             Sprite& s = *g.screen.picObs.get(i);
-            s.picture = g.pictures.get(o.picture);
-            s.width = static_cast<float>(s.picture->width * kTwipsPerPixel);
-            s.height = static_cast<float>(s.picture->height * kTwipsPerPixel);
+            loadPicture(s, g.pictures.get(o.picture));
             s.left = 6000 + 200.0f * static_cast<float>(i);
             s.top = 1300 + 300.0f * static_cast<float>(i);
             s.visible = true;

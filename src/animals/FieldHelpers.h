@@ -27,9 +27,7 @@ inline bool loadSpritePicture(Game& g, Sprite& s, const std::string& path) {
         if (g.pictures.filesRead() != before) g.platform.warn("skidpelt: cannot load picture " + path);
         return false;
     }
-    s.width = static_cast<float>(pic->width * kTwipsPerPixel);
-    s.height = static_cast<float>(pic->height * kTwipsPerPixel);
-    s.picture = std::move(pic);
+    loadPicture(s, std::move(pic));
     return true;
 }
 

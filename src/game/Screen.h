@@ -57,6 +57,13 @@ struct Sprite {
     std::uint64_t z = 0;  // higher is drawn later
 };
 
+// Loading a picture into a sprite: it takes the picture's size, unstretched.
+inline void loadPicture(Sprite& s, PictureRef pic) {
+    s.width = static_cast<float>(pic->width * kTwipsPerPixel);
+    s.height = static_cast<float>(pic->height * kTwipsPerPixel);
+    s.picture = std::move(pic);
+}
+
 // A control array of image sprites: element 0 is the template, elements 1..N are
 // created and destroyed at run time. Operations on a missing element fail (false).
 template <int N>

@@ -27,11 +27,7 @@ void runBehaviour(Game& g, i16 slot) {
 // will not load, a sprite already gone) is skipped on its own.
 void bloodFrame(Game& g, int i, const std::string& picture) {
     if (PictureRef pic = g.pictures.get(picture)) {
-        if (Sprite* s = g.screen.picAnimals.get(i)) {
-            s->width = static_cast<float>(pic->width * kTwipsPerPixel);
-            s->height = static_cast<float>(pic->height * kTwipsPerPixel);
-            s->picture = std::move(pic);
-        }
+        if (Sprite* s = g.screen.picAnimals.get(i)) loadPicture(*s, std::move(pic));
     }
     if (Sprite* s = g.screen.picAnimals.get(i)) s->top += g.state.scrollStep;
 }
