@@ -144,11 +144,9 @@ void CheatDialog::Form_Unload() { closed = true; }
 
 AboutDialog::AboutDialog()
     : versionLine("Skidpelt Version " + VersionText()),
-      credits{"Game design and code: the Skidpelt developers",
-              "Pixel art drawn by our own generator",
-              "Music composed for General MIDI",
-              "Sound effects synthesised from scratch",
-              "Thanks to everyone who kept off the road"},
+      // Short enough to sit on one line each beside the title picture.
+      credits{"Code: the Skidpelt team", "Art: drawn by code", "Music: four GM tunes", "Sound: synthesised",
+              "No animals were hurt"},
       jokeLine("This About Box will detonate in 5 seconds...") {}
 
 void AboutDialog::Command1_Click() { closed = true; }
