@@ -94,6 +94,9 @@ QAction* MainWindow::addMenuAction(QMenu* menu, const QString& text, const QKeyS
                                    void (Game::*handler)()) {
     QAction* a = menu->addAction(text);
     if (!key.isEmpty()) a->setShortcut(key);
+    // A held shortcut acts once: F4 held down must not flicker the pause, nor Ctrl+N
+    // open one car dialog after another.
+    a->setAutoRepeat(false);
     connect(a, &QAction::triggered, this, [this, handler] { forward([&] { (game_.*handler)(); }); });
     return a;
 }
