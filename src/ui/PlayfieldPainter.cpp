@@ -15,24 +15,18 @@ namespace {
 
 QColor rgb(std::uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
-// Sprites and the banner share one drawing order.
-struct Item {
-    std::uint64_t z;
-    const Sprite* sprite;
-    const Banner* banner;
-};
+}  // namespace
 
 template <int N>
-void collect(const SpriteArray<N>& arr, std::vector<Item>& out) {
+void PlayfieldPainter::collect(const SpriteArray<N>& arr, std::vector<Item>& out) {
     for (int i = 1; i <= N; ++i) {
         const Sprite* s = arr.get(i);
         if (s && s->visible && s->picture) out.push_back({s->z, s, nullptr});
     }
 }
 
-}  // namespace
-
-PlayfieldPainter::PlayfieldPainter() {
+PlayfieldPainter::PlayfieldPainter() : bannerFont_(bannerFont()) {
+    items_.reserve(SpriteArray<15>::capacity() + SpriteArray<10>::capacity() + 1);
     // The system's window colours: white paper, black ink on a standard desktop.
     const QPalette pal = QGuiApplication::palette();
     dashFill_ = pal.color(QPalette::Base);
@@ -77,24 +71,30 @@ void PlayfieldPainter::paint(QPainter& p, const Screen& s) {
         p.fillRect(r.adjusted(1, 1, -1, -1), dashFill_);
     }
 
-    std::vector<Item> items;
-    items.reserve(26);
-    collect(s.picAnimals, items);
-    collect(s.picObs, items);
-    if (s.banner.visible && !s.banner.text.empty()) items.push_back({s.banner.z, nullptr, &s.banner});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
+    items_.clear();
+    collect(s.picAnimals, items_);
+    collect(s.picObs, items_);
+    if (s.banner.visible && !s.banner.text.empty()) items_.push_back({s.banner.z, nullptr, &s.banner});
+    // At most 26 items: an insertion sort keeps ties in order and, unlike
+    // std::stable_sort, needs no scratch buffer.
+    for (std::size_t i = 1; i < items_.size(); ++i)
+        for (std::size_t j = i; j > 0 && items_[j].z < items_[j - 1].z; --j) std::swap(items_[j], items_[j - 1]);
 
-    for (const Item& it : items) {
+    for (const Item& it : items_) {
         if (it.sprite) {
             // Pictures keep their own size, as an unstretched image control shows them.
             const QPixmap& pm = pixmapFor(it.sprite->picture);
             p.drawPixmap(QRect(px(it.sprite->left), px(it.sprite->top), pm.width(), pm.height()), pm);
         } else {
-            p.setFont(bannerFont());
+            p.setFont(bannerFont_);
             p.setPen(rgb(layout::kBannerColour));
             const Banner& b = *it.banner;
+            if (b.text != bannerText_) {
+                bannerText_ = b.text;
+                bannerQText_ = qs(b.text);
+            }
             const QRect r(px(b.left), px(b.top), std::max(px(b.width), 1), std::max(px(b.height), 1));
-            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, qs(b.text));
+            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, bannerQText_);
         }
     }
 
