@@ -73,6 +73,21 @@ void StartRound(Game& g) {
     s.speed = 0;
 }
 
+namespace {
+
+// Both endings: the field and the clock stop before the report opens, so nothing
+// runs behind it.
+void stopAndReport(Game& g) {
+    g.Timer1.setEnabled(false);
+    g.Timer2.setEnabled(false);
+    g.state.clockMinutes = 0;
+    g.state.clockSeconds = 0;
+    RoundOverDialog report(g);
+    g.platform.runRoundOver(report);
+}
+
+}  // namespace
+
 void EndRound(Game& g) {
     GameState& s = g.state;
     for (int i = 1; i <= kAnimalSlots; ++i) {
@@ -98,14 +113,7 @@ void EndRound(Game& g) {
         const long long allowed = s.timeLimitMinutes * 60LL;
         s.timeBonus = roundTo16(static_cast<double>(s.skill) * static_cast<double>(std::llabs(used - allowed)) / 2.0);
         s.score = add16(s.score, s.timeBonus);
-        g.Timer1.setEnabled(false);
-        g.Timer2.setEnabled(false);
-        s.clockMinutes = 0;
-        s.clockSeconds = 0;
-        {
-            RoundOverDialog report(g);
-            g.platform.runRoundOver(report);
-        }
+        stopAndReport(g);
         s.speed = 0;
         ApplySpeed(g);
         g.platform.midiPlayer().command("stop");
@@ -122,14 +130,7 @@ void EndRound(Game& g) {
     }
 
     ++g.roundsEnded;
-    g.Timer1.setEnabled(false);
-    g.Timer2.setEnabled(false);
-    s.clockMinutes = 0;
-    s.clockSeconds = 0;
-    {
-        RoundOverDialog report(g);
-        g.platform.runRoundOver(report);
-    }
+    stopAndReport(g);
     if (g.platform.askYesNo("Do you want to play again?", "Game Over")) {
         // A new game starts with a sound car and a clean sheet; otherwise a car
         // wrecked in the last game would be wrecked again by its first hit.
