@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tools and its tests need.
-# Does nothing when they are all present; uses sudo only when not root.
+# Installs the Debian packages a task needs: play, test, fuzz or package
+# (each includes play). Does nothing when they are all present; uses sudo
+# only when not root.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
+task=${1:-test}
+
+play=(
+  build-essential cmake pkg-config ninja-build
   qt6-base-dev libgl-dev
   libsdl2-dev libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
-  libgif-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgif-dev fonts-wine
 )
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fluid-soundfont-gm
+)
+fuzz=(clang libclang-rt-14-dev)
+package=(dpkg-dev file desktop-file-utils appstream)
+
+case "$task" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  fuzz) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}") ;;
+  package) packages=("${play[@]}" "${test[@]}" "${package[@]}") ;;
+  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}") ;;
+  *) echo "usage: $0 [play|test|fuzz|package|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
