@@ -82,6 +82,8 @@ public:
     virtual MediaPlayer& wavPlayer() = 0;
     // Plays a wave file without waiting; a new sound cuts off the one still playing.
     virtual void playSound(const std::string& path) = 0;
+    // Decodes a wave file now, so that its first playSound costs no decoding.
+    virtual void preloadSound(const std::string& path) = 0;
 
     virtual float timeOfDay() = 0;  // seconds since midnight
     virtual std::string programFolder() = 0;

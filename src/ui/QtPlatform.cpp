@@ -210,6 +210,7 @@ bool QtPlatform::askYesNo(const std::string& text, const std::string& title) {
 MediaPlayer& QtPlatform::midiPlayer() { return audio_->midi(); }
 MediaPlayer& QtPlatform::wavPlayer() { return audio_->wav(); }
 void QtPlatform::playSound(const std::string& path) { audio_->playSound(path); }
+void QtPlatform::preloadSound(const std::string& path) { audio_->preloadSound(path); }
 
 float QtPlatform::timeOfDay() {
     // Reading the local time costs microseconds and a tick asks for it dozens of

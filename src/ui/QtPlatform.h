@@ -56,6 +56,7 @@ public:
     MediaPlayer& midiPlayer() override;
     MediaPlayer& wavPlayer() override;
     void playSound(const std::string& path) override;
+    void preloadSound(const std::string& path) override;
     float timeOfDay() override;
     std::string programFolder() override;
     WindowMetrics windowMetrics() override;

@@ -45,6 +45,7 @@ public:
     void onMidiDone(std::function<void()>) override {}
     void onWavDone(std::function<void()>) override {}
     void playSound(const std::string&) override {}
+    void preloadSound(const std::string&) override {}
     void close() override {}
 
 private:
@@ -235,10 +236,11 @@ public:
 
     void playSound(const std::string& path) override {
         if (closed_) return;
-        auto [it, fresh] = sounds_.try_emplace(path, nullptr);
-        // A file that failed once stays failed: no retry and no message each hit.
-        if (fresh) it->second = Mix_LoadWAV(path.c_str());
-        if (it->second) Mix_PlayChannel(kHitChannel, it->second, 0);
+        if (Mix_Chunk* chunk = decoded(path)) Mix_PlayChannel(kHitChannel, chunk, 0);
+    }
+
+    void preloadSound(const std::string& path) override {
+        if (!closed_) decoded(path);
     }
 
     void close() override {
@@ -259,6 +261,13 @@ public:
     }
 
 private:
+    Mix_Chunk* decoded(const std::string& path) {
+        auto [it, fresh] = sounds_.try_emplace(path, nullptr);
+        // A file that failed once stays failed: no retry and no message each hit.
+        if (fresh) it->second = Mix_LoadWAV(path.c_str());
+        return it->second;
+    }
+
     static void SDLCALL musicFinished() {
         if (auto* audio = liveAudio.load()) audio->midi_.finishedBySdl();
     }

@@ -28,6 +28,8 @@ public:
     // Plays a wave file without waiting, on one channel: a new sound cuts off the
     // one still playing. Each file is decoded once and kept.
     virtual void playSound(const std::string& path) = 0;
+    // Decodes and keeps a wave file without playing it.
+    virtual void preloadSound(const std::string& path) = 0;
     // Closes both players and the device; nothing of SDL is left running.
     virtual void close() = 0;
 };

@@ -161,6 +161,8 @@ public:
     MediaPlayer& midiPlayer() override { return midi; }
     MediaPlayer& wavPlayer() override { return wav; }
     void playSound(const std::string& path) override { sounds.push_back(path); }
+    std::vector<std::string> preloadedSounds;
+    void preloadSound(const std::string& path) override { preloadedSounds.push_back(path); }
 
     float timeOfDay() override { return timeOfDayAtStart + static_cast<float>(nowMs / 1000.0); }
     std::string programFolder() override { return folder; }
