@@ -172,12 +172,17 @@ TEST(GameProcess, HelpAndVersionNeedNoDisplayAndNoDisplayIsOneLine) {
 }
 
 TEST(GameProcess, EachSignalEndsTheGameAsExitDoes) {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // Without data the game still comes up, says so once, and ends the same way.
+    struct Case { int sig; bool withData; };
+    for (const Case c : {Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGTERM, false}}) {
         Scratch s;
-        Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR}, {{"QT_QPA_PLATFORM", "offscreen"}});
-        ASSERT_TRUE(g.waitSignalsCaught(kLimit)) << strsignal(sig);
-        g.signal(sig);
-        EXPECT_EQ(g.waitExit(kLimit), 0) << strsignal(sig) << "\n" << g.stderrText();
+        const std::string data = c.withData ? std::string(SKIDPELT_TEST_DATA_DIR) : (s.path / "empty").string();
+        Game g(s, {"--data-dir", data}, {{"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(g.waitSignalsCaught(kLimit)) << strsignal(c.sig);
+        g.signal(c.sig);
+        EXPECT_EQ(g.waitExit(kLimit), 0) << strsignal(c.sig) << "\n" << g.stderrText();
+        const std::string noData = "skidpelt: no data in " + data + " (each needs cars/ and graphics/)\n";
+        EXPECT_EQ(g.stderrText().find(noData) != std::string::npos, !c.withData) << g.stderrText();
     }
 }
 
