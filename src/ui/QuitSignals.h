@@ -17,8 +17,6 @@ public:
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 
-    bool installed() const { return notifier_ != nullptr; }
-
 private:
     void drain();
 

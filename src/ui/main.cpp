@@ -35,14 +35,6 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
     if (qtHandler) qtHandler(type, context, message);
 }
 
-std::string executableFolder(const char* argv0) {
-    // /proc/self/exe names the file itself, however the game was started.
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    const QString target = self.symLinkTarget();
-    const QString path = target.isEmpty() ? QFileInfo(QFile::decodeName(argv0)).absoluteFilePath() : target;
-    return QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +67,9 @@ int main(int argc, char** argv) {
 
     namespace folders = skidpelt::datafolders;
     const folders::Choice data = folders::chooseProgramFolder(
-        {options.dataDir, executableFolder(argv[0]), SKIDPELT_INSTALL_DATA_DIR}, folders::holdsGameData);
+        {options.dataDir, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+         SKIDPELT_INSTALL_DATA_DIR},
+        folders::holdsGameData);
     if (!data.found) std::cerr << folders::noDataLine(data) << std::endl;
 
     const QString icon = QFile::decodeName(QByteArray::fromStdString(data.folder)) + QStringLiteral("/graphics/icon.png");
