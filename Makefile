@@ -5,19 +5,27 @@ FUZZ_JOBS ?= 1
 
 .PHONY: play test build bench fuzz package clean
 
+# configure PRESET FOLDER: a folder still set up for another generator than the
+# presets' Ninja is set up afresh rather than refused.
+define configure
+	@if [ -f $(2)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(2)/CMakeCache.txt; then \
+	  rm -rf $(2)/CMakeCache.txt $(2)/CMakeFiles; fi
+	@cmake --preset $(1) >/dev/null
+endef
+
 build:
 	@scripts/install-deps.sh test
-	@cmake --preset default >/dev/null
+	$(call configure,default,build)
 	@cmake --build --preset default -j $(JOBS)
 
 play:
 	@scripts/install-deps.sh play
-	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS)
-	cd build && ./skidpelt
+	$(call configure,default,build)
+	@cmake --build --preset play -j $(JOBS)
+	@cd build && exec ./skidpelt
 
 test: build
-	@cmake --preset asan >/dev/null
+	$(call configure,asan,build-asan)
 	@cmake --build --preset asan -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
@@ -31,7 +39,7 @@ fuzz:
 
 package:
 	@scripts/install-deps.sh package
-	@scripts/package.sh
+	@JOBS=$(JOBS) scripts/package.sh
 
 clean:
 	rm -rf build build-asan build-fuzz build-package

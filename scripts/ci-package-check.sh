@@ -1,4 +1,53 @@
 #!/usr/bin/env bash
-# Filled in by the work that brings it.
+# The .deb installs, starts, finds its data, validates, and comes off again.
+# Run as root or with sudo: it installs the package on this machine.
 set -euo pipefail
-echo "scripts/ci-package-check.sh: nothing here yet"
+cd "$(dirname "$0")/.."
+
+make package
+deb=$(ls build-package/skidpelt_*.deb)
+app_id=$(sed -n 's/^set(SKIDPELT_APP_ID \(.*\))$/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^project(skidpelt VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+scratch=$(mktemp -d)
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  rm -rf "$scratch"
+  "${sudo[@]}" apt-get remove -y -qq skidpelt >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+fail() { echo "ci-package-check: $*" >&2; exit 1; }
+
+"${sudo[@]}" apt-get install -y -qq "./$deb" >/dev/null
+game=$(dpkg -L skidpelt | grep -E '/(games|bin)/skidpelt$')
+echo "installed $game"
+
+out=$("$game" --version)
+[ "$out" = "skidpelt $version" ] || fail "skidpelt --version printed '$out', not 'skidpelt $version'"
+
+# Three seconds under the offscreen platform: still running, and it found its data.
+HOME="$scratch" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$scratch" \
+  "$game" >"$scratch/out" 2>"$scratch/err" &
+game_pid=$!
+sleep 3
+kill -0 "$game_pid" 2>/dev/null || fail "the installed game ended within 3 seconds: $(cat "$scratch/err")"
+if grep -q 'skidpelt: no data' "$scratch/err"; then fail "$(grep 'skidpelt: no data' "$scratch/err")"; fi
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "SIGTERM ended the installed game with status $status"
+
+desktop-file-validate "/usr/share/applications/$app_id.desktop"
+appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
+if command -v appstream-util >/dev/null; then
+  appstream-util validate-relax --nonet "/usr/share/metainfo/$app_id.metainfo.xml"
+fi
+icons=$(dpkg -L skidpelt | grep -c '/icons/hicolor/.*/apps/skidpelt\.png$' || true)
+[ "$icons" -gt 0 ] || echo "ci-package-check: note: the package holds no menu icons yet"
+
+echo "ci-package-check: the package installs, starts, finds its data and validates"

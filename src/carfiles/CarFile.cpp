@@ -177,6 +177,41 @@ std::optional<std::string> utf8ToWindows1252(std::string_view text) {
     return out;
 }
 
+namespace {
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+// Car files from case-insensitive systems name "HATCH.GIF" for hatch.gif: a step
+// that does not exist as written becomes the one entry of its folder that matches
+// it ignoring ASCII case. With none or several, the step stays as written.
+std::filesystem::path matchCase(const std::filesystem::path& folder, const std::filesystem::path& rel) {
+    namespace fs = std::filesystem;
+    fs::path dir = folder, out;
+    for (const auto& step : rel) {
+        fs::path chosen = step;
+        std::error_code ec;
+        if (!step.empty() && step != "." && !fs::exists(fs::symlink_status(dir / step, ec))) {
+            int matches = 0;
+            for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+                const fs::path name = it->path().filename();
+                if (sameIgnoringAsciiCase(name.native(), step.native()) && ++matches == 1) chosen = name;
+            }
+            if (matches != 1) chosen = step;
+        }
+        out /= chosen;
+        dir /= chosen;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> safePicturePath(const std::filesystem::path& carsFolder,
                                                       std::string_view pictureName) {
     namespace fs = std::filesystem;
@@ -197,7 +232,8 @@ std::optional<std::filesystem::path> safePicturePath(const std::filesystem::path
     std::error_code ec;
     const fs::path folder = fs::weakly_canonical(carsFolder, ec);
     if (ec) return std::nullopt;
-    const fs::path resolved = fs::weakly_canonical(folder / rel, ec);
+    // The case is matched first, so that the check below sees the very path opened.
+    const fs::path resolved = fs::weakly_canonical(folder / matchCase(folder, rel), ec);
     if (ec) return std::nullopt;
     // Compare step by step: "cars2" must not pass for "cars".
     auto f = folder.begin();

@@ -71,8 +71,9 @@ std::optional<std::string> utf8ToWindows1252(std::string_view text);
 
 // A picture name from a car file becomes a path, so it must stay inside the cars
 // folder: relative, no root or drive, no ".." step, no backslash tricks, and once
-// resolved (symbolic links included) still inside the folder. Returns the path to
-// open, or nothing when the name is unsafe or empty.
+// resolved (symbolic links included) still inside the folder. A name that does
+// not exist as written takes the one file it matches ignoring ASCII case. Returns
+// the path to open, or nothing when the name is unsafe or empty.
 std::optional<std::filesystem::path> safePicturePath(const std::filesystem::path& carsFolder,
                                                       std::string_view pictureName);
 

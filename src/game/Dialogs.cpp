@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "carfiles/CarFile.h"
+#include "game/Files.h"
 #include "skidpelt/Version.h"
 
 namespace skidpelt {
@@ -22,12 +23,19 @@ std::string lower(std::string s) {
     return s;
 }
 
+// Car files are 896 bytes; the cap only keeps a stray huge file from being read whole.
+constexpr std::size_t kMaxCarFileBytes = std::size_t{1} << 20;
+
 // Every value goes into the game state the moment it is read.
 struct StateSink : carfiles::CarValueSink {
-    explicit StateSink(GameState& s) : st(s) {}
+    StateSink(GameState& s, const std::string& folder) : st(s), folder(folder) {}
     GameState& st;
+    const std::string& folder;
     void name(std::string v) override { st.carName = std::move(v); }
-    void picture(std::string v) override { st.carPicture = std::move(v); }
+    void picture(std::string v) override {
+        st.carPicture = std::move(v);
+        st.carFolder = folder;
+    }
     void comments(std::string v) override { st.carComments = std::move(v); }
     void accel(std::int16_t v) override { st.carAccel = v; }
     void braking(std::int16_t v) override { st.carBraking = v; }
@@ -35,38 +43,86 @@ struct StateSink : carfiles::CarValueSink {
     void damageLimit(std::int16_t v) override { st.carDamageLimit = v; }
 };
 
-}  // namespace
-
-SelectCarDialog::SelectCarDialog(Game& g) : g_(g) {
+// The *.cfo names of one folder as the file system spells them, sorted without regard to case.
+std::vector<std::string> listCarFiles(const std::string& folder) {
     namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    if (folder.empty()) return names;
     std::error_code ec;
-    for (fs::directory_iterator it(g.paths.cars, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const auto& path = it->path();
         if (lower(path.extension().string()) != ".cfo") continue;
         if (!it->is_regular_file(ec)) continue;
-        files.push_back(path.filename().string());
+        names.push_back(path.filename().string());
     }
-    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const std::string la = lower(a), lb = lower(b);
         return la != lb ? la < lb : a < b;
     });
+    return names;
+}
+
+std::string pictureSize(const Picture& p) { return std::to_string(p.width) + " x " + std::to_string(p.height); }
+
+}  // namespace
+
+SelectCarDialog::SelectCarDialog(Game& g) : g_(g) {
+    for (std::string& name : listCarFiles(g.paths.cars)) {
+        files.push_back(std::move(name));
+        folders.push_back(g.paths.cars);
+    }
+    const std::string user = g.platform.userCarFolder();
+    if (!user.empty() && user != g.paths.cars) {
+        for (std::string& name : listCarFiles(user)) {
+            const auto same = std::find(files.begin(), files.end(), name);
+            if (same != files.end()) {
+                folders[static_cast<std::size_t>(same - files.begin())] = user;
+                continue;
+            }
+            files.push_back(std::move(name));
+            folders.push_back(user);
+        }
+    }
+    if (files.empty())
+        g.platform.warn("skidpelt: no cars found in " + g.paths.cars + (user.empty() ? "" : " or " + user));
 }
 
 void SelectCarDialog::File1_Click(const std::string& fileName) {
     selectedFile = fileName;
     GameState& s = g_.state;
-    const auto invalid = [this] { g_.platform.messageBox("Invalid File", "Skidpelt"); };
+    const auto listed = std::find(files.begin(), files.end(), fileName);
+    const std::string folder =
+        listed == files.end() ? std::string() : folders[static_cast<std::size_t>(listed - files.begin())];
+    const std::string path = folder + "/" + fileName;
+    // The box says only "Invalid File"; whoever started the game also learns why.
+    const auto invalid = [&](const std::string& reason) {
+        g_.platform.warn("skidpelt: invalid car file " + (folder.empty() ? fileName : path) + ": " + reason);
+        g_.platform.messageBox("Invalid File", "Skidpelt");
+    };
 
     // Only a name from the list, never a path somewhere else.
-    if (std::find(files.begin(), files.end(), fileName) == files.end()) return invalid();
-    StateSink sink(s);
-    if (carfiles::readCarFile(std::filesystem::path(g_.paths.cars) / fileName, sink) != carfiles::ReadResult::Ok)
-        return invalid();
+    if (listed == files.end()) return invalid("not one of the listed cars");
+    const files::ReadOutcome file = files::readRegularFile(path, kMaxCarFileBytes);
+    if (!file.ok()) return invalid(files::describe(file.error));
+    StateSink sink(s, folder);
+    switch (carfiles::readCarValues(file.bytes, sink)) {
+        case carfiles::ReadResult::Ok: break;
+        case carfiles::ReadResult::TextTooLong: return invalid("a text is longer than 126 bytes");
+        case carfiles::ReadResult::Truncated: return invalid("too short");
+        case carfiles::ReadResult::CannotOpen: return invalid("cannot be read");
+    }
 
-    const auto picturePath = carfiles::safePicturePath(g_.paths.cars, s.carPicture);
-    if (!picturePath) return invalid();
+    const std::string pictureName = carfiles::windows1252ToUtf8(s.carPicture);
+    const auto picturePath = carfiles::safePicturePath(folder, s.carPicture);
+    if (!picturePath)
+        return invalid(s.carPicture.empty() ? "it names no picture"
+                                            : "its picture " + pictureName + " lies outside " + folder);
     PictureRef pic = g_.platform.loadPicture(picturePath->string());
-    if (!pic) return invalid();
+    if (!pic) return invalid("its picture " + picturePath->string() + " cannot be read");
+    if (pic->width > kMaxCarPictureSide || pic->height > kMaxCarPictureSide)
+        return invalid("its picture " + picturePath->string() + " is " + pictureSize(*pic) +
+                       " pixels, larger than " + std::to_string(kMaxCarPictureSide) + " x " +
+                       std::to_string(kMaxCarPictureSide));
 
     image = std::move(pic);
     nameText = carfiles::windows1252ToUtf8(s.carName);
@@ -88,6 +144,7 @@ void SelectCarDialog::cmdCancel_Click() {
     s.carBraking = 0;
     s.carCoasting = 0;
     s.carDamageLimit = 0;
+    s.carFolder.clear();
 }
 
 void SelectCarDialog::Form_Unload() { closed = true; }

@@ -9,18 +9,25 @@
 
 namespace skidpelt {
 
+// Larger car pictures would cover the dialog and fill the road.
+inline constexpr int kMaxCarPictureSide = 1000;
+
 class SelectCarDialog {
 public:
     explicit SelectCarDialog(Game& g);  // lists the car files
 
-    std::vector<std::string> files;     // File1: the *.cfo names, sorted without regard to case
+    // File1: the *.cfo names as the file system's bytes (not always UTF-8), those
+    // of the program's cars folder first, then the player's; each part sorted
+    // without regard to case. A player's file replaces the program's of that name.
+    std::vector<std::string> files;
+    std::vector<std::string> folders;   // the folder each of `files` is read from
     std::string selectedFile;
     PictureRef image;                   // Image1; null shows the empty box
     std::string nameText, accelText, brakingText, coastingText, damageText;  // Label2..Label10, UTF-8
     std::string commentsText;           // Text1, UTF-8
     bool closed = false;
 
-    void File1_Click(const std::string& fileName);
+    void File1_Click(const std::string& fileName);  // a name from `files`, as bytes
     void cmdOK_Click();
     void cmdCancel_Click();
     void Form_Unload();                 // the close box

@@ -249,13 +249,16 @@ void Game::mnuNew_Click() {
     screen.car.left = layout::kCarNewGameLeft;
     screen.car.visible = true;
     if (!state.carPicture.empty()) {
-        const auto path = carfiles::safePicturePath(paths.cars, state.carPicture);
+        // The picture lies beside the car file that names it, the player's or ours.
+        const std::string& folder = state.carFolder.empty() ? paths.cars : state.carFolder;
+        const auto path = carfiles::safePicturePath(folder, state.carPicture);
         PictureRef pic = path ? platform.loadPicture(path->string()) : nullptr;
-        if (pic && pic->width > 0 && pic->height > 0) {
+        if (pic && pic->width > 0 && pic->height > 0 && pic->width <= kMaxCarPictureSide &&
+            pic->height <= kMaxCarPictureSide) {
             screen.car.load(std::move(pic));
         } else {
             // The dialog already said "Invalid File"; drive the plain grey box.
-            platform.warn("skidpelt: cannot load the car picture " + state.carPicture);
+            platform.warn("skidpelt: cannot load the car picture " + carfiles::windows1252ToUtf8(state.carPicture));
         }
         BeginCountdown(*this);
     }

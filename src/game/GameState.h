@@ -68,6 +68,8 @@ struct GameState {
     i16 carBraking = 0;
     i16 carCoasting = 0;
     i16 carDamageLimit = 0;
+    // The folder of the car file that gave carPicture: the picture is looked up there.
+    std::string carFolder;
 
     // Indexed from 1 as the game counts them; element 0 is never used.
     std::array<AnimalSlot, kAnimalSlots + 1> animals{};

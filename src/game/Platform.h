@@ -87,6 +87,9 @@ public:
 
     virtual float timeOfDay() = 0;  // seconds since midnight
     virtual std::string programFolder() = 0;
+    // The player's own car folder, listed after the program's cars; empty when
+    // there is none. The game only reads it and never creates it.
+    virtual std::string userCarFolder() = 0;
     virtual WindowMetrics windowMetrics() = 0;
     virtual TextSize bannerTextSize(const std::string& text) = 0;
 

@@ -1,6 +1,7 @@
 #include "ui/DialogWindows.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -124,7 +125,13 @@ SelectCarWindow::SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, Q
     list_->setObjectName(QStringLiteral("File1"));
     list_->setGeometry(pxRect(0, 0, 1935, 2820));
     list_->setAccessibleName(tr("Cars"));
-    for (const std::string& f : model_.files) list_->addItem(qs(f));
+    // A name is shown as the file system decodes it and handed back as its bytes,
+    // so that one which is not UTF-8 still opens.
+    for (const std::string& f : model_.files) {
+        const QByteArray bytes = QByteArray::fromStdString(f);
+        auto* item = new QListWidgetItem(QFile::decodeName(bytes), list_);
+        item->setData(Qt::UserRole, bytes);
+    }
 
     image_ = new QLabel(this);
     image_->setObjectName(QStringLiteral("Image1"));
@@ -155,7 +162,7 @@ SelectCarWindow::SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, Q
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
         const auto selected = list_->selectedItems();
         if (selected.isEmpty()) return;
-        const std::string name = selected.front()->text().toStdString();
+        const std::string name = selected.front()->data(Qt::UserRole).toByteArray().toStdString();
         forward([&] { model_.File1_Click(name); });
     });
     list_->setFocus();
@@ -165,12 +172,14 @@ void SelectCarWindow::closeBox() { forward([this] { model_.Form_Unload(); }); }
 
 void SelectCarWindow::refresh() {
     if (!model_.selectedFile.empty()) {
-        const QString sel = qs(model_.selectedFile);
-        if (list_->currentItem() == nullptr || list_->currentItem()->text() != sel) {
-            const auto found = list_->findItems(sel, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-            if (!found.isEmpty()) {
+        const QByteArray sel = QByteArray::fromStdString(model_.selectedFile);
+        const auto bytesOf = [](const QListWidgetItem* item) { return item->data(Qt::UserRole).toByteArray(); };
+        if (list_->currentItem() == nullptr || bytesOf(list_->currentItem()) != sel) {
+            for (int i = 0; i < list_->count(); ++i) {
+                if (bytesOf(list_->item(i)) != sel) continue;
                 const QSignalBlocker block(list_);
-                list_->setCurrentItem(found.front());
+                list_->setCurrentItem(list_->item(i));
+                break;
             }
         }
     }

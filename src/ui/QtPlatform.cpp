@@ -230,6 +230,8 @@ std::string QtPlatform::programFolder() {
     return QCoreApplication::applicationDirPath().toStdString();
 }
 
+std::string QtPlatform::userCarFolder() { return userCars_; }
+
 WindowMetrics QtPlatform::windowMetrics() {
     if (!main_) return {};
     const QRect r = main_->frameGeometry();

@@ -31,6 +31,8 @@ public:
     // The game is built with this platform, so it can only be handed over afterwards.
     void attach(Game& game);
     void setProgramFolder(std::string folder) { folder_ = std::move(folder); }
+    // None unless given: tests must not list the real player's cars.
+    void setUserCarFolder(std::string folder) { userCars_ = std::move(folder); }
 
     // Brings every open window up to date with the models; run after each event
     // the core has handled.
@@ -59,6 +61,7 @@ public:
     void preloadSound(const std::string& path) override;
     float timeOfDay() override;
     std::string programFolder() override;
+    std::string userCarFolder() override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
     void warn(const std::string& line) override;
@@ -70,6 +73,7 @@ private:
     QWidget* dialogParent() const;
 
     std::string folder_;
+    std::string userCars_;
     Game* game_ = nullptr;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<MainWindow> main_;

@@ -1,23 +1,88 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <random>
 
+#include "game/DataFolders.h"
+#include "game/Dialogs.h"
 #include "game/Game.h"
+#include "ui/CommandLine.h"
 #include "ui/QtPlatform.h"
+#include "ui/QuitSignals.h"
+
+namespace {
+
+// QApplication's constructor aborts when it cannot open a display. While it runs,
+// the platform plugin's messages are held back, so that one line can say why.
+QtMessageHandler qtHandler = nullptr;
+QStringList heldBack;
+
+void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        const QString reason = heldBack.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0) : heldBack.constFirst();
+        std::fprintf(stderr, "skidpelt: cannot open a display: %s\n", qPrintable(reason.trimmed()));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+        heldBack.append(message);
+        return;
+    }
+    if (qtHandler) qtHandler(type, context, message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    const skidpelt::ui::CommandLine options = skidpelt::ui::parseCommandLine(arguments);
+    if (options.action != skidpelt::ui::CommandLine::Action::Play) {
+        std::FILE* out = options.action == skidpelt::ui::CommandLine::Action::Fail ? stderr : stdout;
+        std::fputs(options.text.toLocal8Bit().constData(), out);
+        return options.exitStatus();
+    }
+    if (options.scale > 0) {
+        // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
+    }
+
+    qtHandler = qInstallMessageHandler(startUpMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    for (const QString& m : std::as_const(heldBack)) qWarning("%s", qPrintable(m));
+    heldBack.clear();
+
+    QApplication::setApplicationName(QStringLiteral("skidpelt"));
+    QApplication::setApplicationVersion(QString::fromStdString(skidpelt::VersionText()));
+    QApplication::setOrganizationDomain(QStringLiteral(SKIDPELT_ORGANISATION_DOMAIN));
+    QApplication::setDesktopFileName(QStringLiteral(SKIDPELT_APP_ID));
     // The program ends only through the game, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    const QString icon = QCoreApplication::applicationDirPath() + QStringLiteral("/graphics/icon.png");
+
+    namespace folders = skidpelt::datafolders;
+    const folders::Choice data = folders::chooseProgramFolder(
+        {options.dataDir, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+         SKIDPELT_INSTALL_DATA_DIR},
+        folders::holdsGameData);
+    if (!data.found) std::cerr << folders::noDataLine(data) << std::endl;
+
+    const QString icon = QFile::decodeName(QByteArray::fromStdString(data.folder)) + QStringLiteral("/graphics/icon.png");
     if (QFileInfo::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
 
-    skidpelt::ui::QtPlatform platform;
+    skidpelt::ui::QtPlatform platform(data.folder);
+    platform.setUserCarFolder(folders::userCarFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
     std::random_device rd;
     const std::uint64_t seed = (static_cast<std::uint64_t>(rd()) << 32) | rd();
     skidpelt::Game game(platform, seed);
     platform.attach(game);
+    // After the players have opened, so that these handlers are the ones in place.
+    skidpelt::ui::QuitSignals quit([&game](int) { game.mnuExit_Click(); });
     game.Main();
     return QApplication::exec();
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
 #include "game/GameInfo.h"
 #include "support/Drive.h"
@@ -144,6 +151,263 @@ TEST(WinGame, TypesTheChallengeThenShowsTheButtons) {
     EXPECT_LE(d.charsShown, 284);
     EXPECT_THROW(d.Command1_Click(), ProgramEnded);
     EXPECT_THROW(d.Command2_Click(), ProgramEnded);
+}
+
+// --- Select Car: the program's cars, the player's cars, and names from other systems ---
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder and a player's car folder on disk, and a game on the fake
+// platform that knows both. Pictures are served from memory by the path the
+// game asks for, so a test can tell which folder a picture came from.
+struct CarFolders {
+    CarFolders() {
+        static int counter = 0;
+        root = fs::temp_directory_path() /
+               ("skidpelt-cars-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(root);
+        fs::create_directories(root / "game" / "cars");
+        fs::create_directories(root / "user");
+        root = fs::canonical(root);
+        harness = std::make_unique<Harness>(1, (root / "game").string());
+        harness->platform.userCars = user().string();
+    }
+    ~CarFolders() { fs::remove_all(root); }
+
+    fs::path cars() const { return root / "game" / "cars"; }
+    fs::path user() const { return root / "user" / "cars"; }
+
+    static void car(const fs::path& file, const std::string& name, const std::string& picture) {
+        fs::create_directories(file.parent_path());
+        ASSERT_TRUE(carfiles::writeCarFile(file, {name, picture, "", 5, 6, 2, 300}));
+    }
+    // A picture file on disk (for the case matching) that the fake platform serves.
+    void picture(const fs::path& file, int w = 40, int h = 60) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "GIF";
+        harness->platform.files[file.string()] = FakePlatform::makePicture(w, h);
+    }
+    SelectCarDialog dialog() { return SelectCarDialog(harness->game); }
+    Game& game() { return harness->game; }
+    FakePlatform& platform() { return harness->platform; }
+
+    fs::path root;
+    std::unique_ptr<Harness> harness;
+};
+
+}  // namespace
+
+TEST(SelectCar, ThePlayersCarsComeAfterOursAndReplaceOnesOfTheSameName) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> ours, theirs;
+        bool userFolderGiven;
+        std::vector<std::pair<const char*, char>> listed;  // name, 'g' for ours or 'u' for the player's
+    };
+    const Case cases[] = {
+        {"ours only", {"b.cfo", "A.cfo"}, {}, true, {{"A.cfo", 'g'}, {"b.cfo", 'g'}}},
+        {"theirs only", {}, {"van.cfo"}, true, {{"van.cfo", 'u'}}},
+        {"theirs after ours, each sorted", {"m.cfo", "c.cfo"}, {"z.cfo", "a.cfo"}, true,
+         {{"c.cfo", 'g'}, {"m.cfo", 'g'}, {"a.cfo", 'u'}, {"z.cfo", 'u'}}},
+        {"the same name replaces ours where it stood", {"hatch.cfo", "stinger.cfo"}, {"hatch.cfo", "van.cfo"}, true,
+         {{"hatch.cfo", 'u'}, {"stinger.cfo", 'g'}, {"van.cfo", 'u'}}},
+        {"a name differing in case is another car", {"hatch.cfo"}, {"Hatch.cfo"}, true,
+         {{"hatch.cfo", 'g'}, {"Hatch.cfo", 'u'}}},
+        {"no user folder at all", {"hatch.cfo"}, {}, false, {{"hatch.cfo", 'g'}}},
+    };
+    for (const auto& c : cases) {
+        CarFolders f;
+        for (const char* n : c.ours) f.car(f.cars() / n, n, "car.gif");
+        for (const char* n : c.theirs) f.car(f.user() / n, n, "car.gif");
+        if (!c.userFolderGiven) f.platform().userCars.clear();
+        const SelectCarDialog d = f.dialog();
+        ASSERT_EQ(d.files.size(), c.listed.size()) << c.what;
+        ASSERT_EQ(d.folders.size(), c.listed.size()) << c.what;
+        for (std::size_t i = 0; i < c.listed.size(); ++i) {
+            EXPECT_EQ(d.files[i], c.listed[i].first) << c.what;
+            EXPECT_EQ(d.folders[i], (c.listed[i].second == 'u' ? f.user() : f.cars()).string()) << c.what;
+        }
+        EXPECT_TRUE(f.platform().warnings.empty()) << c.what;
+    }
+}
+
+TEST(SelectCar, ListingSkipsWhatIsNoCarFileAndSaysWhenThereIsNone) {
+    CarFolders f;
+    for (const char* n : {"a.cfo", "c.cfo"})
+        f.car(f.cars() / n, n, "car.gif");
+    fs::create_symlink(f.root / "nowhere", f.cars() / "dangling.cfo");
+    fs::create_directory(f.cars() / "folder.cfo");
+    EXPECT_EQ(f.dialog().files, (std::vector<std::string>{"a.cfo", "c.cfo"}));
+
+    CarFolders empty;
+    fs::remove_all(empty.cars());
+    EXPECT_TRUE(empty.dialog().files.empty());
+    ASSERT_EQ(empty.platform().warnings.size(), 1u);
+    EXPECT_EQ(empty.platform().warnings[0],
+              "skidpelt: no cars found in " + empty.cars().string() + " or " + empty.user().string());
+}
+
+TEST(SelectCar, APlayersCarTakesItsPictureFromItsOwnFolderInTheDialogAndOnTheRoad) {
+    CarFolders f;
+    f.car(f.cars() / "hatch.cfo", "Ours", "hatch.gif");
+    f.picture(f.cars() / "hatch.gif", 50, 80);
+    f.car(f.user() / "hatch.cfo", "Theirs", "hatch.gif");
+    f.picture(f.user() / "hatch.gif", 30, 40);
+    f.car(f.user() / "van.cfo", "Van", "van.gif");
+    f.picture(f.cars() / "van.gif");  // only beside our cars: not the van's folder
+
+    f.game().Form_Load();
+    f.platform().onSelectCar = [](SelectCarDialog& d) {
+        d.File1_Click("van.cfo");
+        EXPECT_FALSE(d.image) << "a picture beside another folder's cars is not the van's";
+        d.File1_Click("hatch.cfo");
+        ASSERT_TRUE(d.image);
+        EXPECT_EQ(d.nameText, "Theirs");
+        EXPECT_EQ(d.image->width, 30);
+        d.cmdOK_Click();
+    };
+    f.game().mnuNew_Click();
+    EXPECT_EQ(f.platform().messages.size(), 1u) << "the van's missing picture";
+    ASSERT_TRUE(f.game().screen.car.picture);
+    EXPECT_EQ(f.game().screen.car.picture->width, 30);
+    EXPECT_EQ(f.platform().loads.back(), (f.user() / "hatch.gif").string());
+
+    // A later game that keeps the car with OK still looks in the player's folder.
+    f.platform().onSelectCar = [](SelectCarDialog& d) { d.cmdOK_Click(); };
+    f.game().mnuNew_Click();
+    EXPECT_EQ(f.platform().loads.back(), (f.user() / "hatch.gif").string());
+}
+
+TEST(SelectCar, PictureNamesFromCaseInsensitiveSystems) {
+    struct Case {
+        const char* what;
+        const char* name;                  // as the car file gives it
+        std::vector<const char*> present;  // files in the car's folder
+        const char* opened;                // relative to the folder; null: refused
+    };
+    const Case cases[] = {
+        {"the exact name", "hatch.gif", {"hatch.gif", "HATCH.GIF"}, "hatch.gif"},
+        {"any case", "HATCH.GIF", {"hatch.gif"}, "hatch.gif"},
+        {"each step of a sub folder", "Sub\\Hatch.Gif", {"sub/hatch.gif"}, "sub/hatch.gif"},
+        {"two that match: neither is guessed", "HATCH.GIF", {"hatch.gif", "Hatch.gif"}, "HATCH.GIF"},
+        {"none that matches", "van.gif", {"hatch.gif"}, "van.gif"},
+        {"climbing out stays refused", "../CARS/hatch.gif", {"hatch.gif"}, nullptr},
+        {"a link out of the folder stays refused", "OUT/x.gif", {"hatch.gif"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        CarFolders f;
+        for (const char* p : c.present) f.picture(f.cars() / p);
+        fs::create_directory_symlink(f.root, f.cars() / "out");
+        std::ofstream(f.root / "x.gif") << "GIF";
+        const auto got = carfiles::safePicturePath(f.cars(), c.name);
+        if (!c.opened) {
+            EXPECT_FALSE(got) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(*got, f.cars() / c.opened) << c.what;
+    }
+
+    // The dialog and New Game alike find the picture a car file names in capitals.
+    CarFolders f;
+    f.car(f.cars() / "HATCH.CFO", "Hatch", "HATCH.GIF");
+    f.picture(f.cars() / "hatch.gif");
+    f.game().Form_Load();
+    f.platform().onSelectCar = [](SelectCarDialog& d) {
+        d.File1_Click("HATCH.CFO");
+        EXPECT_TRUE(d.image);
+        d.cmdOK_Click();
+    };
+    f.game().mnuNew_Click();
+    EXPECT_TRUE(f.platform().messages.empty());
+    EXPECT_TRUE(f.game().screen.car.picture);
+}
+
+TEST(SelectCar, AFileNameThatIsNotUtf8IsListedAndReadAsItsBytes) {
+    CarFolders f;
+    const std::string latin1 = "Caf\xe9 Racer.cfo";
+    f.car(f.cars() / latin1, "Racer", "racer.gif");
+    f.picture(f.cars() / "racer.gif");
+    SelectCarDialog d = f.dialog();
+    ASSERT_EQ(d.files, std::vector<std::string>{latin1});
+    d.File1_Click(d.files[0]);
+    EXPECT_TRUE(f.platform().messages.empty());
+    EXPECT_EQ(d.nameText, "Racer");
+}
+
+TEST(SelectCar, EveryInvalidFileSaysWhyOnStandardError) {
+    struct Case {
+        const char* what;
+        std::function<void(CarFolders&)> make;  // writes cars/x.cfo and what it needs
+        const char* reason;                     // in the line; null: the car is taken
+    };
+    // A good car file cut to `size`, its comments' length set to `commentsLength` when not 0.
+    const auto bytes = [](CarFolders& f, std::size_t size, std::uint8_t commentsLength) {
+        auto b = carfiles::encodeCarFile({"X", "x.gif", "", 1, 1, 1, 1});
+        b.resize(size);
+        if (commentsLength) b[256] = commentsLength;
+        std::ofstream(f.cars() / "x.cfo", std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    auto withPicture = [](int w, int h) {
+        return [w, h](CarFolders& f) {
+            f.car(f.cars() / "x.cfo", "X", "x.gif");
+            f.picture(f.cars() / "x.gif", w, h);
+        };
+    };
+    const Case cases[] = {
+        {"too short", [=](CarFolders& f) { bytes(f, 700, 0); }, "too short"},
+        {"a text longer than 126", [=](CarFolders& f) { bytes(f, 896, 127); }, "a text is longer than 126 bytes"},
+        {"no picture name", [](CarFolders& f) { f.car(f.cars() / "x.cfo", "X", ""); }, "it names no picture"},
+        {"a picture outside the folder", [](CarFolders& f) { f.car(f.cars() / "x.cfo", "X", "../x.gif"); },
+         "its picture ../x.gif lies outside "},
+        {"a picture that cannot be read", [](CarFolders& f) { f.car(f.cars() / "x.cfo", "X", "gone.gif"); },
+         "gone.gif cannot be read"},
+        {"a picture too wide", withPicture(1001, 80), "is 1001 x 80 pixels, larger than 1000 x 1000"},
+        {"a picture too tall", withPicture(50, 1001), "is 50 x 1001 pixels, larger than 1000 x 1000"},
+        {"the largest picture taken", withPicture(1000, 1000), nullptr},
+        {"swapped for a FIFO after listing", [](CarFolders& f) { f.car(f.cars() / "x.cfo", "X", "x.gif"); },
+         "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        CarFolders f;
+        c.make(f);
+        SelectCarDialog d = f.dialog();
+        ASSERT_EQ(d.files.size(), 1u) << c.what;
+        if (std::string(c.what).find("FIFO") != std::string::npos) {
+            fs::remove(f.cars() / "x.cfo");
+            ASSERT_EQ(::mkfifo((f.cars() / "x.cfo").c_str(), 0600), 0);
+        }
+        d.File1_Click("x.cfo");  // a FIFO must be refused at once, not wait for a writer
+        const auto& w = f.platform().warnings;
+        if (!c.reason) {
+            EXPECT_TRUE(w.empty()) << c.what;
+            EXPECT_TRUE(d.image) << c.what;
+            continue;
+        }
+        EXPECT_EQ(f.platform().messages, (std::vector<std::pair<std::string, std::string>>{{"Invalid File", "Skidpelt"}}))
+            << c.what;
+        ASSERT_EQ(w.size(), 1u) << c.what;
+        EXPECT_EQ(w[0].rfind("skidpelt: invalid car file " + (f.cars() / "x.cfo").string() + ": ", 0), 0u) << w[0];
+        EXPECT_NE(w[0].find(c.reason), std::string::npos) << w[0];
+    }
+}
+
+TEST(SelectCar, NewGameNeverPutsAnOversizedPictureOnTheRoad) {
+    CarFolders f;
+    f.car(f.cars() / "big.cfo", "Big", "big.gif");
+    f.picture(f.cars() / "big.gif", 5000, 50);
+    f.game().Form_Load();
+    f.platform().onSelectCar = [](SelectCarDialog& d) {
+        d.File1_Click("big.cfo");
+        d.cmdOK_Click();  // the values stay after "Invalid File", so New Game sees the name
+    };
+    f.game().mnuNew_Click();
+    EXPECT_EQ(f.platform().messages.size(), 1u);
+    EXPECT_FALSE(f.game().screen.car.picture);
+    EXPECT_TRUE(f.platform().enabled(TimerId::Timer3)) << "the plain grey car still drives";
 }
 
 }  // namespace skidpelt::test

@@ -166,6 +166,8 @@ public:
 
     float timeOfDay() override { return timeOfDayAtStart + static_cast<float>(nowMs / 1000.0); }
     std::string programFolder() override { return folder; }
+    std::string userCars;  // none unless a test gives one
+    std::string userCarFolder() override { return userCars; }
     WindowMetrics metrics{9975, 8865, 1500};
     WindowMetrics windowMetrics() override { return metrics; }
     TextSize bannerTextSize(const std::string& text) override {

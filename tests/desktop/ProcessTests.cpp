@@ -1,0 +1,291 @@
+// The real game as a separate process: its command line without a display, and
+// the signals that must end it as Exit does.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A folder of its own for each run: the game's output, a data folder and a home.
+struct Scratch {
+    Scratch() {
+        static int counter = 0;
+        path = fs::temp_directory_path() /
+               ("skidpelt-process-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(path);
+        fs::create_directories(path / "home");
+    }
+    ~Scratch() { fs::remove_all(path); }
+    fs::path path;
+};
+
+class Game {
+public:
+    // `env` is added to a small environment of our own; a value of null unsets.
+    Game(const Scratch& scratch, const std::vector<std::string>& args,
+         const std::map<std::string, std::optional<std::string>>& env)
+        : out_(scratch.path / "stdout"), err_(scratch.path / "stderr") {
+        std::map<std::string, std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string kv(*e);
+            const auto eq = kv.find('=');
+            if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        vars["HOME"] = (scratch.path / "home").string();
+        vars.erase("XDG_DATA_HOME");
+        vars["SDL_AUDIODRIVER"] = "dummy";
+        for (const auto& [k, v] : env) {
+            if (v) vars[k] = *v;
+            else vars.erase(k);
+        }
+        std::vector<std::string> envStrings, argStrings{SKIDPELT_GAME};
+        for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> envp, argv;
+        for (auto& s : envStrings) envp.push_back(s.data());
+        for (auto& s : argStrings) argv.push_back(s.data());
+        envp.push_back(nullptr);
+        argv.push_back(nullptr);
+
+        const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(out);
+        ::close(err);
+    }
+    ~Game() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // The exit status, or nothing when it still runs after `limit`.
+    std::optional<int> waitExit(std::chrono::milliseconds limit) {
+        const auto until = Clock::now() + limit;
+        while (!status_ && Clock::now() < until) {
+            int st = 0;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) status_ = st;
+            else std::this_thread::sleep_for(5ms);
+        }
+        if (!status_) return std::nullopt;
+        return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);
+    }
+
+    // True once the game catches all three signals, so that a signal sent now
+    // is the game's and not the default's.
+    bool waitSignalsCaught(std::chrono::milliseconds limit) {
+        const auto until = Clock::now() + limit;
+        const unsigned long long want = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1));
+        while (Clock::now() < until) {
+            std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & want) == want)
+                    return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    bool waitStderr(const std::string& text, std::chrono::milliseconds limit, const std::function<void()>& poke = {}) {
+        const auto until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            if (stderrText().find(text) != std::string::npos) return true;
+            if (poke) poke();
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    void signal(int sig) const { ::kill(pid_, sig); }
+    std::string stdoutText() const { return readAll(out_); }
+    std::string stderrText() const { return readAll(err_); }
+
+private:
+    fs::path out_, err_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+constexpr auto kLimit = 10s;  // generous: only a hang should fail
+
+TEST(GameProcess, HelpAndVersionNeedNoDisplayAndNoDisplayIsOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // the start of standard output
+        const char* err;  // the start of standard error
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "skidpelt 0.7.1\n", ""},
+        {{"--help"}, 0, "Usage: skidpelt [options]\n", ""},
+        {{"--scale", "9"}, 2, "", "skidpelt: --scale takes a whole number from 1 to 4, not '9'.\nUsage:"},
+        {{"--no-such-option"}, 2, "", "skidpelt: Unknown option 'no-such-option'.\nUsage:"},
+        {{}, 1, "", "skidpelt: cannot open a display: "},
+    };
+    for (const auto& c : cases) {
+        Scratch s;
+        // An X display that is not there: the game must not need one for these.
+        Game g(s, c.args, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+        EXPECT_EQ(g.waitExit(kLimit), c.status) << c.args.size();
+        EXPECT_EQ(g.stdoutText().rfind(c.out, 0), 0u) << g.stdoutText();
+        const std::string err = g.stderrText();
+        EXPECT_EQ(err.rfind(c.err, 0), 0u) << err;
+        if (c.status == 1) {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
+}
+
+TEST(GameProcess, EachSignalEndsTheGameAsExitDoes) {
+    // Without data the game still comes up, says so once, and ends the same way.
+    struct Case { int sig; bool withData; };
+    for (const Case c : {Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGTERM, false}}) {
+        Scratch s;
+        const std::string data = c.withData ? std::string(SKIDPELT_TEST_DATA_DIR) : (s.path / "empty").string();
+        Game g(s, {"--data-dir", data}, {{"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(g.waitSignalsCaught(kLimit)) << strsignal(c.sig);
+        g.signal(c.sig);
+        EXPECT_EQ(g.waitExit(kLimit), 0) << strsignal(c.sig) << "\n" << g.stderrText();
+        const std::string noData = "skidpelt: no data in " + data + " (each needs cars/ and graphics/)\n";
+        EXPECT_EQ(g.stderrText().find(noData) != std::string::npos, !c.withData) << g.stderrText();
+    }
+}
+
+// The offscreen platform takes no input from outside, so for a dialog the game
+// runs on Qt's VNC platform (no display either) and gets its keys through it.
+class Vnc {
+public:
+    static int freePort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        ::close(fd);
+        return ntohs(a.sin_port);
+    }
+
+    bool connect(int port, std::chrono::milliseconds limit) {
+        const auto until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<std::uint16_t>(port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return handshake();
+            ::close(fd_);
+            fd_ = -1;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    ~Vnc() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    void key(std::uint32_t keysym, bool down) {
+        const unsigned char m[8] = {4, static_cast<unsigned char>(down), 0, 0,
+                                    static_cast<unsigned char>(keysym >> 24), static_cast<unsigned char>(keysym >> 16),
+                                    static_cast<unsigned char>(keysym >> 8), static_cast<unsigned char>(keysym)};
+        [[maybe_unused]] const auto n = ::send(fd_, m, sizeof m, MSG_NOSIGNAL);
+    }
+    void ctrlN() {
+        key(0xffe3, true);  // Control_L
+        key('n', true);
+        key('n', false);
+        key(0xffe3, false);
+    }
+
+private:
+    bool readExactly(void* buf, std::size_t n) {
+        auto* p = static_cast<unsigned char*>(buf);
+        while (n > 0) {
+            const ssize_t got = ::recv(fd_, p, n, 0);
+            if (got <= 0) return false;
+            p += got;
+            n -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+    // RFB 3.3 or 3.8 without a password, then the client and server init.
+    bool handshake() {
+        char version[12];
+        if (!readExactly(version, 12) || ::send(fd_, version, 12, MSG_NOSIGNAL) != 12) return false;
+        unsigned char b4[4];
+        if (std::strncmp(version, "RFB 003.003", 11) == 0) {
+            if (!readExactly(b4, 4) || b4[3] != 1) return false;
+        } else {
+            unsigned char n = 0;
+            unsigned char types[256];
+            if (!readExactly(&n, 1) || n == 0 || !readExactly(types, n)) return false;
+            const unsigned char none = 1;
+            if (::send(fd_, &none, 1, MSG_NOSIGNAL) != 1 || !readExactly(b4, 4)) return false;
+        }
+        const unsigned char shared = 1;
+        unsigned char init[24];
+        if (::send(fd_, &shared, 1, MSG_NOSIGNAL) != 1 || !readExactly(init, 24)) return false;
+        std::vector<unsigned char> name((std::size_t{init[20]} << 24) | (init[21] << 16) | (init[22] << 8) | init[23]);
+        return name.empty() || readExactly(name.data(), name.size());
+    }
+    int fd_ = -1;
+};
+
+TEST(GameProcess, ASignalEndsTheGameWhileSelectCarIsOpen) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        Scratch s;
+        // No cars: opening Select Car says so on standard error, which shows the dialog is up.
+        fs::create_directories(s.path / "data" / "cars");
+        fs::create_directories(s.path / "data" / "graphics");
+        const int port = Vnc::freePort();
+        Game g(s, {"--data-dir", (s.path / "data").string()},
+               {{"QT_QPA_PLATFORM", "vnc:size=1024x768:port=" + std::to_string(port)}});
+        Vnc vnc;
+        ASSERT_TRUE(vnc.connect(port, kLimit)) << g.stderrText();
+        ASSERT_TRUE(g.waitSignalsCaught(kLimit));
+        // Ctrl+N does nothing until the splash has handed over to the main window.
+        ASSERT_TRUE(g.waitStderr("skidpelt: no cars found in ", kLimit, [&] { vnc.ctrlN(); })) << g.stderrText();
+        std::this_thread::sleep_for(300ms);  // into the dialog's own event loop
+        g.signal(sig);
+        EXPECT_EQ(g.waitExit(kLimit), 0) << strsignal(sig) << "\n" << g.stderrText();
+    }
+}
+
+}  // namespace
