@@ -79,4 +79,12 @@ std::optional<std::filesystem::path> userCarFolder(const char* xdgDataHome, cons
 
 bool isBareName(std::string_view out) { return out.find('/') == std::string_view::npos; }
 
+std::optional<std::filesystem::path> outputPath(std::string_view out,
+                                                const std::optional<std::filesystem::path>& userFolder) {
+    if (out.empty()) return std::nullopt;
+    if (!isBareName(out)) return std::filesystem::path(out);
+    if (out == "." || out == ".." || !userFolder) return std::nullopt;
+    return *userFolder / out;
+}
+
 }  // namespace skidpelt::carcli

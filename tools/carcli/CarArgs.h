@@ -34,8 +34,13 @@ std::variant<carfiles::CarRecord, std::string> carFromOptions(const MakeOptions&
 // when neither that nor HOME gives an absolute folder.
 std::optional<std::filesystem::path> userCarFolder(const char* xdgDataHome, const char* home);
 
-// `make OUT`: a bare file name goes into the user's car folder, anything with
-// a '/' is used as given.
+// `make OUT`: a bare file name (no '/') goes into the user's car folder,
+// anything else is used as given.
 bool isBareName(std::string_view out);
+// Where `make OUT` writes, or nothing when OUT names no file: empty, or a bare
+// "." or ".." that would be the folder itself or climb out of it, or a bare
+// name with no car folder of the player's own to put it in.
+std::optional<std::filesystem::path> outputPath(std::string_view out,
+                                                const std::optional<std::filesystem::path>& userFolder);
 
 }  // namespace skidpelt::carcli

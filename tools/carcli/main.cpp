@@ -86,23 +86,23 @@ int make(const std::string& outArg, const QCommandLineParser& parser) {
     namespace carcli = skidpelt::carcli;
     for (const char* required : {"name", "picture", "accel", "braking", "coasting", "damage"})
         if (!parser.isSet(QString::fromLatin1(required))) return usageError(std::string("--") + required + " is missing");
-    if (outArg.empty()) return usageError("make needs a file name to write");
-
-    fs::path out = outArg;
     const bool bare = carcli::isBareName(outArg);
+    const auto userFolder =
+        bare ? carcli::userCarFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : std::nullopt;
+    if (bare && !outArg.empty() && outArg != "." && outArg != ".." && !userFolder) {
+        std::cerr << "skidpelt-car: no car folder of your own: neither XDG_DATA_HOME nor HOME is set\n";
+        return 1;
+    }
+    const auto target = carcli::outputPath(outArg, userFolder);
+    if (!target) return usageError("make needs the name of a file to write");
+    const fs::path out = *target;
     if (bare) {
-        const auto folder = carcli::userCarFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-        if (!folder) {
-            std::cerr << "skidpelt-car: no car folder of your own: neither XDG_DATA_HOME nor HOME is set\n";
-            return 1;
-        }
         std::error_code ec;
-        fs::create_directories(*folder, ec);
+        fs::create_directories(*userFolder, ec);
         if (ec) {
-            std::cerr << "skidpelt-car: cannot make " << folder->string() << ": " << ec.message() << "\n";
+            std::cerr << "skidpelt-car: cannot make " << userFolder->string() << ": " << ec.message() << "\n";
             return 1;
         }
-        out = *folder / outArg;
     }
 
     carcli::MakeOptions o;
