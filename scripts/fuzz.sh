@@ -91,7 +91,7 @@ for bin in "$out"/targets/*_fuzz; do
     profiles+=("$cov.profraw")
     objects+=("$out/coverage/${name}_cov")
   fi
-  summary+=("$name: ${runs:-0} runs, ${edges:-0} edges; $lines")
+  summary+=("$name: ${runs:-0} runs, libFuzzer cov ${edges:-0}; lines: $lines")
 done
 
 echo "fuzz: results"
