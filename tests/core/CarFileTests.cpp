@@ -242,12 +242,16 @@ TEST(CarFileOnDisk, OnlyRegularFilesAreReadOrWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path p = d / c.name;
-        const auto read = withoutBlocking(d / "pipe.cfo", [&] { return carfiles::readCarRecord(p); });
-        ASSERT_TRUE(read.has_value()) << "reading blocked";
-        EXPECT_EQ(read->has_value(), c.readable);
-        const auto wrote = withoutBlocking(d / "pipe.cfo", [&] { return carfiles::writeCarFile(p, car).error; });
-        ASSERT_TRUE(wrote.has_value()) << "writing blocked";
-        EXPECT_EQ(*wrote, c.write);
+        {
+            FifoWatchdog dog(d / "pipe.cfo");
+            EXPECT_EQ(carfiles::readCarRecord(p).has_value(), c.readable);
+            ASSERT_FALSE(dog.released()) << "reading blocked";
+        }
+        {
+            FifoWatchdog dog(d / "pipe.cfo");
+            EXPECT_EQ(carfiles::writeCarFile(p, car).error, c.write);
+            ASSERT_FALSE(dog.released()) << "writing blocked";
+        }
         if (c.write == W::None) {
             EXPECT_EQ(carfiles::readCarRecord(p), car);
         }
