@@ -63,7 +63,9 @@ TEST(MissingData, EachMissingPieceIsNamedOnceAndTheRoundPlaysOn) {
         EXPECT_EQ(h.platform.reports.size(), 1u) << "the round ended by its own rules";
         // Without pictures the animals have no size to hit; otherwise the round
         // has hits, which show the blood pictures.
-        if (!m.removed || std::string(m.removed) != "graphics") EXPECT_GT(h.platform.sounds.size(), 0u);
+        if (!m.removed || std::string(m.removed) != "graphics") {
+            EXPECT_GT(h.platform.sounds.size(), 0u);
+        }
 
         const auto& said = h.platform.warnings;
         if (!m.line) {
