@@ -1,8 +1,10 @@
 #include "carfiles/CarFile.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <stdexcept>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace skidpelt::carfiles {
 namespace {
@@ -54,6 +56,59 @@ void putU16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) {
     out[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// One well-formed character at `i`: its length, or 0 with `bad` at the byte
+// that breaks it. The lead byte bounds its second byte, which rules out
+// overlong forms (C0, C1, E0 80..9F, F0 80..8F), surrogates (ED A0..BF) and
+// anything above U+10FFFF (F4 90.., F5..FF).
+std::size_t decodeUtf8(std::string_view t, std::size_t i, char32_t& c, std::size_t& bad) {
+    const auto b0 = static_cast<unsigned char>(t[i]);
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        c = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        c = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        c = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        bad = i;
+        return 0;
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+        if (i + k >= t.size()) {
+            bad = i;
+            return 0;
+        }
+        const auto b = static_cast<unsigned char>(t[i + k]);
+        if (b < lo || b > hi) {
+            bad = i + k;
+            return 0;
+        }
+        lo = 0x80;
+        hi = 0xBF;
+        c = (c << 6) | (b & 0x3F);
+    }
+    return len;
+}
+
 }  // namespace
 
 ReadResult readCarValues(std::span<const std::uint8_t> b, CarValueSink& sink) {
@@ -78,14 +133,21 @@ ReadResult readCarValues(std::span<const std::uint8_t> b, CarValueSink& sink) {
 }
 
 ReadResult readCarFile(const std::filesystem::path& file, CarValueSink& sink) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return ReadResult::CannotOpen;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return ReadResult::CannotOpen;
+    // Checked on the open file, not the name: a car swapped for a FIFO between
+    // the listing and the read must not block, and a device must not be read.
+    Fd f{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (f.fd < 0) return ReadResult::CannotOpen;
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
     std::array<std::uint8_t, kBytesRead> buffer{};
-    in.read(reinterpret_cast<char*>(buffer.data()), buffer.size());
-    if (in.bad()) return ReadResult::CannotOpen;
-    const auto got = static_cast<std::size_t>(in.gcount());
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::read(f.fd, buffer.data() + got, buffer.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ReadResult::CannotOpen;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
     return readCarValues(std::span<const std::uint8_t>(buffer.data(), got), sink);
 }
 
@@ -121,13 +183,28 @@ std::vector<std::uint8_t> encodeCarFile(const CarRecord& car) {
     return out;
 }
 
-bool writeCarFile(const std::filesystem::path& file, const CarRecord& car) {
+WriteOutcome writeCarFile(const std::filesystem::path& file, const CarRecord& car) {
+    using E = WriteOutcome::Error;
     const auto bytes = encodeCarFile(car);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) instead of waiting
+    // for one. No O_TRUNC: nothing is cut before fstat has seen a regular file.
+    Fd f{::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644)};
+    if (f.fd < 0) return {(errno == ENXIO || errno == EISDIR) ? E::NotRegular : E::CannotWrite};
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) return {E::CannotWrite};
+    if (!S_ISREG(st.st_mode)) return {E::NotRegular};
+    if (::ftruncate(f.fd, 0) != 0) return {E::CannotWrite};
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {E::CannotWrite};
+        done += static_cast<std::size_t>(n);
+    }
+    const int fd = f.fd;
+    f.fd = -1;
+    if (::close(fd) != 0) return {E::CannotWrite};
+    return {};
 }
 
 std::string windows1252ToUtf8(std::string_view bytes) {
@@ -142,39 +219,42 @@ std::string windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> utf8ToWindows1252(std::string_view text) {
-    std::string out;
+std::optional<std::size_t> invalidUtf8At(std::string_view text) {
+    char32_t c = 0;
+    std::size_t bad = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
+        const std::size_t len = decodeUtf8(text, i, c, bad);
+        if (len == 0) return bad;
+        i += len;
+    }
+    return std::nullopt;
+}
+
+TextConversion toWindows1252(std::string_view utf8) {
+    using E = TextConversion::Error;
+    TextConversion out;
+    for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = 0;
-        std::size_t len = 0;
-        if (b0 < 0x80) { c = b0; len = 1; }
-        else if ((b0 & 0xE0) == 0xC0) { c = b0 & 0x1F; len = 2; }
-        else if ((b0 & 0xF0) == 0xE0) { c = b0 & 0x0F; len = 3; }
-        else if ((b0 & 0xF8) == 0xF0) { c = b0 & 0x07; len = 4; }
-        else return std::nullopt;
-        if (i + len > text.size()) return std::nullopt;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto bk = static_cast<unsigned char>(text[i + k]);
-            if ((bk & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (bk & 0x3F);
+        std::size_t bad = 0;
+        const std::size_t len = decodeUtf8(utf8, i, c, bad);
+        if (len == 0) return {{}, E::InvalidUtf8, bad};
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.bytes += static_cast<char>(c);
+        } else {
+            std::size_t k = 0;
+            while (k < kHigh.size() && kHigh[k] != c) ++k;
+            if (k == kHigh.size()) return {{}, E::NoCodePageByte, i};
+            out.bytes += static_cast<char>(0x80 + k);
         }
         i += len;
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        bool found = false;
-        for (std::size_t k = 0; k < kHigh.size(); ++k) {
-            if (kHigh[k] == c) {
-                out += static_cast<char>(0x80 + k);
-                found = true;
-                break;
-            }
-        }
-        if (!found) return std::nullopt;
     }
     return out;
+}
+
+std::optional<std::string> utf8ToWindows1252(std::string_view text) {
+    TextConversion r = toWindows1252(text);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
 }
 
 namespace {

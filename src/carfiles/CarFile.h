@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skidpelt::carfiles {
@@ -60,13 +61,42 @@ std::optional<CarRecord> readCarRecord(const std::filesystem::path& file);
 
 // Writing refuses texts longer than 126 bytes by throwing std::invalid_argument.
 std::vector<std::uint8_t> encodeCarFile(const CarRecord& car);
-// Returns false when the file could not be written.
-bool writeCarFile(const std::filesystem::path& file, const CarRecord& car);
+
+struct WriteOutcome {
+    enum class Error {
+        None,
+        NotRegular,   // the name is taken by a folder, FIFO, device or socket
+        CannotWrite,  // permissions, a missing folder, a full disk
+    } error = Error::None;
+    explicit operator bool() const { return error == Error::None; }
+};
+// Creates the file or replaces a regular file's contents. Anything else already
+// under that name is left alone, and a FIFO never blocks the call.
+WriteOutcome writeCarFile(const std::filesystem::path& file, const CarRecord& car);
 
 // Windows-1252 to UTF-8, for display. Bytes the code page leaves undefined map to U+FFFD.
 std::string windows1252ToUtf8(std::string_view bytes);
-// UTF-8 to Windows-1252, for people typing names on the command line. Returns
-// nothing when a character has no Windows-1252 byte.
+
+// The offset of the first byte at which `text` stops being well-formed UTF-8
+// (overlong forms, surrogates, values above U+10FFFF, a stray or missing
+// continuation byte; a character cut off by the end points at its first byte),
+// or nothing when all of it is well-formed.
+std::optional<std::size_t> invalidUtf8At(std::string_view text);
+
+struct TextConversion {
+    std::string bytes;  // Windows-1252
+    enum class Error {
+        None,
+        InvalidUtf8,     // `at` is the offending byte
+        NoCodePageByte,  // `at` is the first byte of a character Windows-1252 lacks
+    } error = Error::None;
+    std::size_t at = 0;
+    bool ok() const { return error == Error::None; }
+};
+// UTF-8 to Windows-1252, for people typing names on the command line. Decodes
+// strictly: nothing ill-formed gets through, so no overlong form smuggles a NUL.
+TextConversion toWindows1252(std::string_view utf8);
+// The same without the reason.
 std::optional<std::string> utf8ToWindows1252(std::string_view text);
 
 // A picture name from a car file becomes a path, so it must stay inside the cars

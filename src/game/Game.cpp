@@ -4,6 +4,7 @@
 
 #include "animals/Animals.h"
 #include "carfiles/CarFile.h"
+#include "game/DataCheck.h"
 #include "game/Dialogs.h"
 #include "game/GameInfo.h"
 #include "obstacles/Obstacles.h"
@@ -117,6 +118,7 @@ void Game::timerFired(TimerId id) {
 }
 
 void Game::Main() {
+    reportMissingData(*this);
     splash = std::make_unique<SplashWindow>();
     platform.showSplash(*splash);
     splashTimer.setEnabled(true);

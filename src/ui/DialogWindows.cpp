@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/PictureFile.h"
 #include "ui/PlayfieldPainter.h"
 #include "ui/Twips.h"
 
@@ -58,8 +59,8 @@ constexpr Qt::WindowFlags kNoCloseBox =
 }  // namespace
 
 QPixmap loadPixmap(const std::string& path) {
-    QImage img;
-    if (path.empty() || !img.load(qs(path))) return {};
+    const QImage img = readPictureFile(path);
+    if (img.isNull()) return {};
     return QPixmap::fromImage(img);
 }
 

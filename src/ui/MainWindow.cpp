@@ -97,7 +97,11 @@ QAction* MainWindow::addMenuAction(QMenu* menu, const QString& text, const QKeyS
     // A held shortcut acts once: F4 held down must not flicker the pause, nor Ctrl+N
     // open one car dialog after another.
     a->setAutoRepeat(false);
-    connect(a, &QAction::triggered, this, [this, handler] { forward([&] { (game_.*handler)(); }); });
+    connect(a, &QAction::triggered, this, [this, a, handler] {
+        const QKeySequence key = a->shortcut();
+        if (!key.isEmpty() && heldOverDialog_.count(key[0].key())) return;
+        forward([&] { (game_.*handler)(); });
+    });
     return a;
 }
 
@@ -133,6 +137,7 @@ void MainWindow::refresh() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    trackHeldKeys(watched, event);
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || !isActiveWindow()) return false;
@@ -150,6 +155,30 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     // No control of this window has any use for keys.
     return true;
+}
+
+void MainWindow::trackHeldKeys(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:  // a press that may become a shortcut
+        case QEvent::KeyPress:
+            down_.insert(static_cast<QKeyEvent*>(event)->key());
+            break;
+        case QEvent::KeyRelease:
+            if (auto* ke = static_cast<QKeyEvent*>(event); !ke->isAutoRepeat()) {
+                down_.erase(ke->key());
+                heldOverDialog_.erase(ke->key());
+            }
+            break;
+        case QEvent::Hide:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->isModal())
+                heldOverDialog_.insert(down_.begin(), down_.end());
+            break;
+        case QEvent::ApplicationDeactivate:
+            down_.clear();  // releases elsewhere are lost to us
+            break;
+        default:
+            break;
+    }
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -61,6 +61,7 @@ private:
     template <class F>
     void forward(F&& f);
     QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, void (Game::*handler)());
+    void trackHeldKeys(QObject* watched, QEvent* event);
 
     Game& game_;
     QtPlatform& platform_;
@@ -75,6 +76,10 @@ private:
     // Keys whose press reached the game; a release is passed on only for these, so
     // the release of a menu shortcut stays out of the key handler.
     std::set<int> held_;
+    // Qt keys down in any of our windows, and those that were down when a modal
+    // dialog closed: their shortcuts wait for a release, since the repeat that
+    // follows the close may come without its auto-repeat flag.
+    std::set<int> down_, heldOverDialog_;
 };
 
 }  // namespace skidpelt::ui

@@ -17,6 +17,7 @@
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
 #include "ui/MainWindow.h"
+#include "ui/PictureFile.h"
 #include "ui/Twips.h"
 #include "ui/audio/Audio.h"
 
@@ -84,8 +85,8 @@ void QtPlatform::onTimer(TimerId id) {
 }
 
 PictureRef QtPlatform::loadPicture(const std::string& path) {
-    QImage img;
-    if (path.empty() || !img.load(qs(path))) return nullptr;
+    QImage img = readPictureFile(path);
+    if (img.isNull()) return nullptr;
     img = img.convertToFormat(QImage::Format_ARGB32);
     auto pic = std::make_shared<Picture>();
     pic->width = img.width();

@@ -1,6 +1,7 @@
 #include <QApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QIcon>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "game/Dialogs.h"
 #include "game/Game.h"
 #include "ui/CommandLine.h"
+#include "ui/PictureFile.h"
 #include "ui/QtPlatform.h"
 #include "ui/QuitSignals.h"
 
@@ -72,8 +74,9 @@ int main(int argc, char** argv) {
         folders::holdsGameData);
     if (!data.found) std::cerr << folders::noDataLine(data) << std::endl;
 
-    const QString icon = QFile::decodeName(QByteArray::fromStdString(data.folder)) + QStringLiteral("/graphics/icon.png");
-    if (QFileInfo::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
+    skidpelt::ui::limitPictureDecoding();
+    const QImage icon = skidpelt::ui::readPictureFile(data.folder + "/graphics/icon.png");
+    if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 
     skidpelt::ui::QtPlatform platform(data.folder);
     platform.setUserCarFolder(folders::userCarFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));

@@ -4,11 +4,14 @@
 #include <fstream>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
 #include "support/Drive.h"
+#include "support/HangGuard.h"
 
 namespace skidpelt::test {
 namespace fs = std::filesystem;
@@ -163,6 +166,106 @@ TEST(CarFileWriter, ReadsBackIdenticallyAndRefusesLongTexts) {
     EXPECT_EQ(carfiles::windows1252ToUtf8("Caf\xe9 \x80 \x81"), "Caf\xc3\xa9 \xe2\x82\xac \xef\xbf\xbd");
     EXPECT_EQ(carfiles::utf8ToWindows1252("Caf\xc3\xa9 \xe2\x82\xac"), std::string("Caf\xe9 \x80"));
     EXPECT_FALSE(carfiles::utf8ToWindows1252("\xe2\x98\x83").has_value()) << "a snowman has no Windows-1252 byte";
+}
+
+TEST(CarFileText, CommandLineTextIsDecodedStrictly) {
+    using E = carfiles::TextConversion::Error;
+    struct Case {
+        const char* what;
+        std::string utf8;
+        E error;
+        std::size_t at;        // the offending byte
+        std::string windows;   // when accepted
+    };
+    const Case cases[] = {
+        {"plain", "Van 2", E::None, 0, "Van 2"},
+        {"empty", "", E::None, 0, ""},
+        {"Latin-1 letters", "Caf\xc3\xa9 \xc3\xbf", E::None, 0, "Caf\xe9 \xff"},
+        {"euro and quotes", "\xe2\x82\xac\xe2\x80\x9c", E::None, 0, "\x80\x93"},
+        {"overlong NUL", "ab\xc0\x80", E::InvalidUtf8, 2, ""},
+        {"overlong slash", "\xc1\xaf", E::InvalidUtf8, 0, ""},
+        {"overlong three bytes", "x\xe0\x80\xaf", E::InvalidUtf8, 2, ""},
+        {"overlong four bytes", "\xf0\x80\x80\xaf", E::InvalidUtf8, 1, ""},
+        {"high surrogate", "a\xed\xa0\x80", E::InvalidUtf8, 2, ""},
+        {"low surrogate", "\xed\xbf\xbf", E::InvalidUtf8, 1, ""},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", E::InvalidUtf8, 1, ""},
+        {"no such lead byte", "ok\xf5\x80\x80\x80", E::InvalidUtf8, 2, ""},
+        {"byte FF", "\xff", E::InvalidUtf8, 0, ""},
+        {"stray continuation", "a\x80", E::InvalidUtf8, 1, ""},
+        {"continuation missing", "\xc3(", E::InvalidUtf8, 1, ""},
+        {"cut off by the end", "ab\xe2\x82", E::InvalidUtf8, 2, ""},
+        {"C1 control", "a\xc2\x80", E::NoCodePageByte, 1, ""},
+        {"snowman", "ok \xe2\x98\x83", E::NoCodePageByte, 3, ""},
+        {"largest code point", "\xf4\x8f\xbf\xbf", E::NoCodePageByte, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = carfiles::toWindows1252(c.utf8);
+        EXPECT_EQ(r.error, c.error);
+        if (c.error == E::None) {
+            EXPECT_EQ(r.bytes, c.windows);
+            EXPECT_EQ(carfiles::windows1252ToUtf8(r.bytes), c.utf8) << "and back";
+        } else {
+            EXPECT_EQ(r.at, c.at);
+            EXPECT_FALSE(carfiles::utf8ToWindows1252(c.utf8).has_value());
+        }
+        EXPECT_EQ(carfiles::invalidUtf8At(c.utf8), c.error == E::InvalidUtf8 ? std::optional(c.at) : std::nullopt);
+    }
+}
+
+// Whatever sits under a car file's name, reading and writing return at once and
+// only a regular file is read or replaced.
+TEST(CarFileOnDisk, OnlyRegularFilesAreReadOrWritten) {
+    TempFolder dir;
+    const fs::path d = dir.path;
+    const CarRecord car{"Van", "van.gif", "", 1, 2, 3, 4};
+    ASSERT_TRUE(carfiles::writeCarFile(d / "old.cfo", {"Old", "old.gif", "", 9, 9, 9, 9}));
+    ASSERT_EQ(::mkfifo((d / "pipe.cfo").c_str(), 0600), 0);
+    fs::create_directory(d / "folder.cfo");
+    fs::create_symlink("/dev/null", d / "null.cfo");
+    fs::create_symlink(d / "old.cfo", d / "link.cfo");
+    using W = carfiles::WriteOutcome::Error;
+    struct Case {
+        const char* name;
+        bool readable;  // before the write
+        W write;
+    };
+    const Case cases[] = {
+        {"new.cfo", false, W::None},
+        {"old.cfo", true, W::None},
+        {"link.cfo", true, W::None},  // the file it leads to is replaced
+        {"pipe.cfo", false, W::NotRegular},
+        {"folder.cfo", false, W::NotRegular},
+        {"null.cfo", false, W::NotRegular},
+        {"no/such/folder.cfo", false, W::CannotWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = d / c.name;
+        {
+            FifoWatchdog dog(d / "pipe.cfo");
+            EXPECT_EQ(carfiles::readCarRecord(p).has_value(), c.readable);
+            ASSERT_FALSE(dog.released()) << "reading blocked";
+        }
+        {
+            FifoWatchdog dog(d / "pipe.cfo");
+            EXPECT_EQ(carfiles::writeCarFile(p, car).error, c.write);
+            ASSERT_FALSE(dog.released()) << "writing blocked";
+        }
+        if (c.write == W::None) {
+            EXPECT_EQ(carfiles::readCarRecord(p), car);
+        }
+    }
+    EXPECT_EQ(fs::status(d / "pipe.cfo").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::file_size(d / "old.cfo"), 7u * 128u) << "a longer file is cut to the new car";
+
+    // A FIFO that has a reader opens for writing; it is refused all the same.
+    const int reader = ::open((d / "pipe.cfo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(carfiles::writeCarFile(d / "pipe.cfo", car).error, W::NotRegular);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into it";
+    ::close(reader);
 }
 
 TEST(SelectCar, ListsCarFilesSortedAndShowsTheSelection) {

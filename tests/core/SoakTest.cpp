@@ -1,6 +1,6 @@
 // Many rounds driven by random keys and menu commands, checking after every
 // event that the field stays consistent and no value has wrapped.
-// SKIDPELT_SOAK_ROUNDS=n plays n games instead of the quick default.
+// SKIDPELT_SOAK_GAMES=n plays n games instead of the quick default.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace skidpelt::test {
 namespace {
 
 int soakGames() {
-    if (const char* env = std::getenv("SKIDPELT_SOAK_ROUNDS")) {
+    if (const char* env = std::getenv("SKIDPELT_SOAK_GAMES")) {
         const int n = std::atoi(env);
         if (n > 0) return n;
     }

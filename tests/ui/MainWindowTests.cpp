@@ -133,6 +133,53 @@ TEST_F(MainWindowTest, NewGameThroughTheCarDialogStartsARound) {
     EXPECT_FALSE(game->state.accelerating);
 }
 
+// Ctrl+N held down while the player picks a car and presses OK: the repeat that
+// follows the dialog's close may come without its auto-repeat flag, and must
+// not open a second car dialog over the round; a fresh press after the release does.
+TEST_F(MainWindowTest, AShortcutHeldThroughADialogWaitsForItsRelease) {
+    MainWindow& w = showMain();
+    int dialogs = 0;
+    // Closes a car dialog that the press opened, if any; gone with the scope.
+    const auto pressClosingAnyDialog = [&](Qt::Key key) {
+        QObject scope;
+        QTimer::singleShot(50, &scope, [&] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                dialogs += d->objectName() == "frmSelectCar";
+                d->close();
+            }
+        });
+        QTest::keyPress(&w, key, Qt::ControlModifier);
+    };
+
+    onModal([&](QWidget* d) {
+        ++dialogs;
+        auto* list = d->findChild<QListWidget*>("File1");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    QTest::keyPress(&w, Qt::Key_Control);
+    QTest::keyPress(&w, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(dialogs, 1);
+    ASSERT_EQ(game->state.carName, "Testa");
+
+    pressClosingAnyDialog(Qt::Key_N);  // the repeat, with no flag
+    QTRY_VERIFY_WITH_TIMEOUT(game->state.roundStarted, 4000);
+    pressClosingAnyDialog(Qt::Key_N);  // still held over the started round
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(game->Timer1.enabled()) << "the round goes on";
+
+    // A shortcut that was up when the dialog closed is not held back.
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_TRUE(game->state.paused);
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_FALSE(game->state.paused);
+
+    QTest::keyRelease(&w, Qt::Key_N, Qt::ControlModifier);
+    pressClosingAnyDialog(Qt::Key_N);
+    EXPECT_EQ(dialogs, 2) << "a fresh press after the release asks for a new car";
+}
+
 TEST_F(MainWindowTest, MenusCallTheCoreAndMirrorItsCheckMarks) {
     MainWindow& w = showMain();
     w.soundAction()->trigger();

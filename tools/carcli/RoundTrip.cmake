@@ -1,25 +1,78 @@
-# A car made with the tool reads back as it was made; bad input is refused.
+# A car made with the tool reads back as it was made; bad input is refused with
+# one line and exit 2, a file that cannot be written with exit 1.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
+# run(CODE ARGS...): the tool, with the VAR=VALUE settings in RUN_ENV, must exit
+# with CODE. A blocked call fails on the timeout instead of hanging the suite.
+set(RUN_ENV)
 function(run expected_code)
-  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL expected_code)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${RUN_ENV} ${TOOL} ${ARGN}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+  if(NOT code STREQUAL expected_code)
     message(FATAL_ERROR "skidpelt-car ${ARGN}: exit ${code}, wanted ${expected_code}\n${out}${err}")
   endif()
+  if(NOT code EQUAL 0)
+    string(REGEX MATCHALL "\n" lines "${err}")
+    list(LENGTH lines n)
+    if(NOT n EQUAL 1 OR NOT err MATCHES "^skidpelt-car: ")
+      message(FATAL_ERROR "skidpelt-car ${ARGN}: wanted one line on standard error, got:\n${err}")
+    endif()
+  endif()
   set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-run(0 make ${WORK}/van.cfo --name "Café Van" --picture van.gif --comments "Slow but sure"
-      --accel 8 --braking -25 --coasting 2 --damage 32767)
+function(expect_err pattern)
+  if(NOT err MATCHES "${pattern}")
+    message(FATAL_ERROR "wanted standard error to match '${pattern}', got:\n${err}")
+  endif()
+endfunction()
+
+set(van --name "Café Van" --picture van.gif --comments "Slow but sure" --accel 8 --braking -25 --coasting 2 --damage 32767)
+set(expected "Name:     Café Van\nPicture:  van.gif\nComments: Slow but sure\nAccel:    8\nBraking:  -25\nCoasting: 2\nDamage:   32767\n")
+
+run(0 make ${WORK}/van.cfo ${van})
 file(SIZE ${WORK}/van.cfo size)
 if(NOT size EQUAL 896)
   message(FATAL_ERROR "a car file is seven records of 128 bytes, not ${size}")
 endif()
 run(0 show ${WORK}/van.cfo)
-set(expected "Name:     Café Van\nPicture:  van.gif\nComments: Slow but sure\nAccel:    8\nBraking:  -25\nCoasting: 2\nDamage:   32767\n")
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "read back:\n${out}\nwanted:\n${expected}")
+endif()
+
+# --opt=value reads the same as --opt value, options in any order.
+run(0 make --damage=32767 --coasting=2 ${WORK}/eq.cfo "--name=Café Van" --picture=van.gif
+      "--comments=Slow but sure" --accel=8 --braking=-25)
+run(0 show ${WORK}/eq.cfo)
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "--opt=value read back:\n${out}")
+endif()
+
+# A bare name goes into the player's own car folder, made when missing.
+set(RUN_ENV XDG_DATA_HOME=${WORK}/xdg)
+run(0 make van.cfo ${van})
+set(RUN_ENV)
+run(0 show ${WORK}/xdg/skidpelt/cars/van.cfo)
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "the car in the user's folder read back:\n${out}")
+endif()
+set(RUN_ENV XDG_DATA_HOME= HOME=${WORK}/home)
+run(0 make van.cfo ${van})
+set(RUN_ENV)
+if(NOT EXISTS ${WORK}/home/.local/share/skidpelt/cars/van.cfo)
+  message(FATAL_ERROR "with XDG_DATA_HOME empty the car goes to ~/.local/share/skidpelt/cars")
+endif()
+
+run(0 --help)
+if(NOT out MATCHES "^Usage:\n  skidpelt-car show FILE\n" OR NOT out MATCHES "--opt=VALUE")
+  message(FATAL_ERROR "--help printed:\n${out}")
+endif()
+run(0 -h)
+run(0 --version)
+if(NOT out STREQUAL "skidpelt-car ${VERSION}\n")
+  message(FATAL_ERROR "--version printed: ${out}")
 endif()
 
 run(2 make ${WORK}/bad.cfo --name X --picture ../x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
@@ -27,4 +80,39 @@ run(2 make ${WORK}/bad.cfo --name X --picture x.gif --accel 40000 --braking 1 --
 run(2 make ${WORK}/bad.cfo --name X --picture x.gif --accel 1 --braking 1 --coasting 1)
 string(REPEAT "n" 127 long)
 run(2 make ${WORK}/bad.cfo --name ${long} --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+run(2 make ${WORK}/bad.cfo --bogus 1 --name X --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+expect_err("unknown option 'bogus'")
+run(2 frobnicate ${WORK}/van.cfo)
+run(2)
+run(2 show ${WORK}/van.cfo --name X)
+
+# Texts are strict UTF-8: an overlong NUL, a surrogate, a stray byte are named
+# with the offending byte's place in the value.
+string(ASCII 192 xC0)
+string(ASCII 128 x80)
+string(ASCII 237 xED)
+string(ASCII 160 xA0)
+string(ASCII 255 xFF)
+run(2 make ${WORK}/bad.cfo --name "ab${xC0}${x80}" --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+expect_err("--name is not valid UTF-8 at byte 3 \\(0xC0\\)")
+run(2 make ${WORK}/bad.cfo "--comments=x${xED}${xA0}${x80}" --name X --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+expect_err("--comments is not valid UTF-8 at byte 3 \\(0xA0\\)")
+run(2 make ${WORK}/bad.cfo --name X --picture "${xFF}.gif" --accel 1 --braking 1 --coasting 1 --damage 1)
+expect_err("--picture is not valid UTF-8 at byte 1 \\(0xFF\\)")
+run(2 make ${WORK}/bad.cfo --name "☃" --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+expect_err("--name has a character outside Windows-1252")
+if(EXISTS ${WORK}/bad.cfo)
+  message(FATAL_ERROR "a refused car left a file behind")
+endif()
+
+# Only a new or a regular file is written: a FIFO neither blocks nor is written.
+execute_process(COMMAND mkfifo ${WORK}/fifo.cfo RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "mkfifo failed")
+endif()
+run(1 make ${WORK}/fifo.cfo ${van})
+expect_err("is not a regular file")
+file(MAKE_DIRECTORY ${WORK}/folder.cfo)
+run(1 make ${WORK}/folder.cfo ${van})
+run(1 show ${WORK}/fifo.cfo)
 run(1 show ${WORK}/missing.cfo)
