@@ -52,6 +52,8 @@ QImage windowIcon() {
     return icon;
 }
 
+std::vector<std::pair<int, QImage>> hicolorIcons() { return {{64, windowIcon()}}; }
+
 QImage titlePicture() {
     constexpr int kW = 397, kH = 214, kRoadTop = 100, kRoadBottom = 204;
     QImage title(kW, kH, QImage::Format_ARGB32);
