@@ -116,6 +116,7 @@ void compareSheets(const std::filesystem::path& oldData, const std::filesystem::
     std::vector<Sprite> all = roadSprites();
     for (auto& car : sampleCars()) all.push_back({"cars/" + car.picture.file, car.picture.image});
     all.push_back({"graphics/title.png", titlePicture()});
+    all.push_back({"graphics/icon.png", windowIcon()});
     for (const auto& [size, image] : hicolorIcons())
         all.push_back({"icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/skidpelt.png", image});
     const QColor grounds[] = {QColor(kRoadGrey), QColor(0, 192, 0)};
