@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -85,6 +86,11 @@ public:
     }
     void releaseAll() {
         while (!held_.empty()) release(held_.begin()->first);
+    }
+    // When the key, held and repeating, next moves the car; nothing when it is not.
+    std::optional<double> nextRepeatOf(i16 key) const {
+        if (repeating_ != key || !held(key)) return std::nullopt;
+        return nextRepeat_;
     }
     // The next moment something happens by itself: a repeat or a tap's release.
     double nextEvent() const {
@@ -213,10 +219,11 @@ private:
             speedSum_ += s.speedGauge.value;
         }
         views_.push_back(std::move(v));
-        while (views_.size() > 2 && views_[1].t <= h_.platform.nowMs - style_.reactionMs - 200) views_.pop_front();
+        while (views_.size() > 2 && views_[1].t <= h_.platform.nowMs - style_.reactionMs - 600) views_.pop_front();
     }
 
-    // The newest view old enough to have been taken in, and one about 100 ms older.
+    // The newest view old enough to have been taken in, and one about half a
+    // second older: the road and the animals move in jerks, one tick at a time.
     std::pair<const View*, const View*> seen() const {
         const double at = h_.platform.nowMs - style_.reactionMs;
         const View *now = nullptr, *before = nullptr;
@@ -224,7 +231,7 @@ private:
             if (v.t <= at) now = &v;
         if (!now) return {nullptr, nullptr};
         for (const auto& v : views_)
-            if (v.t <= now->t - 90) before = &v;
+            if (v.t <= now->t - 450) before = &v;
         return {now, before};
     }
 
@@ -255,16 +262,22 @@ private:
         const CarSprite& car = g.screen.car;
         const double carW = car.width, carTop = car.top, carX = car.left + carW / 2;
         const double lowest = carW / 2 + layout::kRoad.left, highest = layout::kRoad.left + layout::kRoad.width - carW / 2;
-        const int speed = g.screen.speedGauge.value;
         const double vy = before ? roadSpeed(*view, *before) : 0;
+        // The gauge keeps its last reading when the car is braked to a stop or a
+        // round starts; a still road tells the truth.
+        const int speed = vy > 0 ? g.screen.speedGauge.value : 0;
         // Until it has steered once, a guess from how fast the road runs.
         const double step = keys_.steerStep > 0 ? keys_.steerStep : std::max(20.0, vy * 50);
         const double lag = now - view->t;
         const double fieldBottom = g.screen.statusBarTop();
 
-        // When the car, steered from here towards x, has covered d twips.
-        auto reachedAfter = [&](double d, double total) {
+        // When the car, steered from here towards x, has covered d twips. A key
+        // already held that way goes on repeating rather than starting over.
+        auto reachedAfter = [&](double d, double total, double x) {
             const double k = std::ceil(std::max(0.0, d) / step - 1e-9);
+            if (k <= 0) return 0.0;
+            if (auto next = keys_.nextRepeatOf(x < carX ? kLeft : kRight))
+                return std::max(0.0, *next - now) + (k - 1) * style_.repeatMs;
             if (k <= 1) return 0.0;
             if (std::ceil(total / step) <= 3) return (k - 1) * style_.tapGapMs;
             return style_.repeatDelayMs + (k - 2) * style_.repeatMs;
@@ -284,26 +297,28 @@ private:
             if (th.kind == Seen::Cone) {
                 if (vy <= 0) continue;
                 const double from = (carTop + 100 - bottom) / vy, until = (fieldBottom - top) / vy;
-                if (from > style_.lookAheadMs) continue;
+                if (from > style_.lookAheadMs || std::getenv("BOT_NOCONE")) continue;
                 dangers.push_back({left - carW / 2 - 60, left + th.width + carW / 2 + 60, from, until});
             } else if (th.kind == Seen::Animal) {
                 if (top > car.top + car.height) continue;  // gone by
                 const double t = bottom >= carTop ? 0 : vy > 0 ? (carTop - bottom) / vy : 1e300;
                 if (t > style_.lookAheadMs) continue;
-                targets.push_back({left + vx * t + th.width / 2, t});
+                // Animals dart and stop; nobody follows one further than a moment ahead.
+                targets.push_back({left + vx * std::min(t, 500.0) + th.width / 2, t});
             }
         }
 
-        // Whether steering from here to x runs into a cone on the way or there.
-        auto safe = [&](double x) {
+        // Whether steering from here to x, and staying there until `stay`, runs
+        // into a cone; by then the bot will have looked again.
+        auto safe = [&](double x, double stay) {
             for (const Danger& d : dangers) {
                 double in, out;
                 if (carX >= d.left && carX <= d.right) in = 0;
-                else if (x >= d.left && x <= d.right) in = reachedAfter(std::abs((x > carX ? d.left : d.right) - carX), std::abs(x - carX));
+                else if (x >= d.left && x <= d.right) in = reachedAfter(std::abs((x > carX ? d.left : d.right) - carX), std::abs(x - carX), x);
                 else if ((carX < d.left) == (x < d.left) && (carX > d.right) == (x > d.right)) continue;  // never crosses
-                else in = reachedAfter(std::abs((x > carX ? d.left : d.right) - carX), std::abs(x - carX));
-                if (x >= d.left && x <= d.right) out = 1e300;
-                else out = reachedAfter(std::abs((x > carX ? d.right : d.left) - carX), std::abs(x - carX)) + style_.repeatMs;
+                else in = reachedAfter(std::abs((x > carX ? d.left : d.right) - carX), std::abs(x - carX), x);
+                if (x >= d.left && x <= d.right) out = stay;
+                else out = reachedAfter(std::abs((x > carX ? d.right : d.left) - carX), std::abs(x - carX), x) + style_.repeatMs;
                 if (in <= d.until && out >= d.from) return false;
             }
             return true;
@@ -315,29 +330,38 @@ private:
         for (const Target& t : targets) {
             const double x = std::clamp(t.x, lowest, highest);
             const double d = std::abs(x - carX);
-            if (reachedAfter(d - carW / 2 + 60, d) > t.t && d > carW / 2 - 60) continue;
-            if (!safe(x)) continue;
-            const double cost = t.t + d / step * 30;
+            if (reachedAfter(d - carW / 2 + 60, d, x) > t.t && d > carW / 2 - 60) continue;
+            if (!safe(x, t.t + 300)) continue;
+            // Keeping to the animal already chosen, rather than dithering.
+            const double cost = t.t + d / step * 30 - (aim_ && std::abs(x - *aim_) < 400 ? 500 : 0);
             if (cost < best) {
                 best = cost;
                 aim = x;
             }
         }
+        aim_ = aim;
+
         double want = carX;
         if (aim) {
             want = *aim;
-        } else if (!safe(carX)) {
+        } else if (!safe(carX, 800)) {
             // Nothing to aim for and a cone coming: the nearest place clear of it.
             double bestMove = 1e300;
             for (double x = lowest; x <= highest; x += 120)
-                if (safe(x) && std::abs(x - carX) < bestMove) {
+                if (safe(x, 800) && std::abs(x - carX) < bestMove) {
                     bestMove = std::abs(x - carX);
                     want = x;
                 }
         }
+        if (trace) trace(now, carX, want, aim.has_value(), targets.size(), dangers.size(), step);
         steer(want - carX, step, now);
         keepSpeed(speed, now);
     }
+
+public:
+    std::function<void(double, double, double, bool, std::size_t, std::size_t, double)> trace;
+
+private:
 
     void steer(double error, double step, double now) {
         const i16 toward = error < 0 ? kLeft : kRight, away = error < 0 ? kRight : kLeft;
@@ -375,6 +399,8 @@ private:
     std::deque<View> views_;
     int round_ = 0;
     bool lost_ = false;
+    std::optional<double> aim_;
+
     long looksInPlay_ = 0;
     double speedSum_ = 0;
 };
