@@ -6,16 +6,11 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "support/Bot.h"
-#include "ui/PlayfieldPainter.h"
-
-#include <QPainter>
 
 namespace skidpelt::test {
 namespace {
@@ -70,57 +65,26 @@ void BM_BotGames(benchmark::State& state, const std::string& carFile) {
     app();
     const Data& d = data();
     int won = 0, games = 0, wrecked = 0;
-    double rounds = 0, minutes = 0, hits = 0, cones = 0, speed = 0;
+    double rounds = 0, minutes = 0, hits = 0, cones = 0, speed = 0, keys = 0;
     for (auto _ : state) {
         won = games = wrecked = 0;
-        rounds = minutes = hits = cones = speed = 0;
+        rounds = minutes = hits = cones = speed = keys = 0;
         for (int game = 0; game < kGames; ++game) {
             Harness h(0xB07ull * 7919 + static_cast<std::uint64_t>(game) * 104729, d.folder);
             h.platform.files = d.pictures;
             h.platform.timeOfDayAtStart = static_cast<float>(3600 + game * 1597 % 80000);
             h.platform.onSelectCar = [&](SelectCarDialog& dialog) {
                 dialog.File1_Click(carFile);
-                if (const char* e = std::getenv("BOT_LIMIT")) h.game.state.carDamageLimit = static_cast<i16>(std::atoi(e));
                 dialog.cmdOK_Click();
             };
-            BotStyle style;
-            if (const char* e = std::getenv("BOT_CRUISE")) style.cruise = std::atoi(e);
-            if (const char* e = std::getenv("BOT_REACT")) style.reactionMs = std::atof(e);
-            Bot bot(h, d.sizes, style);
-            double lastT = -1000;
-            static ui::PlayfieldPainter painter;
-            if (const char* dir = std::getenv("BOT_FRAMES"); dir && game == 0)
-                bot.trace = [&, dir](double t, double x, double want, bool aim, std::size_t, std::size_t, double) {
-                    if (t - lastT < 100 || t < 20000 || t > 26000) return;
-                    lastT = t;
-                    QImage target(layout::kClientWidth / 15, layout::kClientHeight / 15, QImage::Format_ARGB32);
-                    QPainter p(&target);
-                    painter.paint(p, h.game.screen);
-                    p.setPen(QPen(aim ? Qt::yellow : Qt::cyan, 2));
-                    p.drawLine(QPointF(x / 15, 420), QPointF(want / 15, 380));
-                    p.drawText(10, 100, QString::number(t) + " v=" + QString::number(h.game.screen.speedGauge.value));
-                    p.end();
-                    for (int i = 1; i <= 15; ++i)
-                        if (const Sprite* sp = h.game.screen.picAnimals.get(i))
-                            std::fprintf(stderr, "[%d %.0f,%.0f v%d sp%d] ", i, sp->left, sp->top, sp->visible, h.game.state.animals[i].species);
-                    std::fprintf(stderr, " t=%.0f speed=%d\n", t, h.game.state.speed);
-                    target.save(QString(dir) + "/" + QString::number(static_cast<int>(t)).rightJustified(6, '0') + ".png");
-                };
-            if (std::getenv("BOT_TRACE") && game == 0)
-                bot.trace = [&](double t, double x, double want, bool aim, std::size_t n, std::size_t c, double step) {
-                    if (t - lastT < 100 || t > 60000) return;
-                    lastT = t;
-                    std::fprintf(stderr, "%7.0f v=%3d x=%5.0f want=%5.0f aim=%d targets=%zu cones=%zu step=%4.0f hits=%zu\n", t,
-                                 h.game.screen.speedGauge.value, x, want, aim, n, c, step, h.platform.sounds.size());
-                };
+            Bot bot(h, d.sizes);
             const BotResult r = bot.play();
-            if (std::getenv("BOT_DBG") && game < 3)
-                std::fprintf(stderr, "ticks/s %.1f keys/s %.1f\n", h.platform.timers[0].fired / (r.playedMs / 1000), r.keyDowns / (r.playedMs / 1000));
             won += r.won;
             rounds += r.roundReached;
             minutes += r.playedMs / 60000.0;
             wrecked += h.game.state.wrecked;
             speed += r.meanSpeed;
+            keys += static_cast<double>(r.keyDowns);
             hits += static_cast<double>(h.platform.sounds.size());
             cones += h.game.state.obstaclesHit;
             ++games;
@@ -130,11 +94,13 @@ void BM_BotGames(benchmark::State& state, const std::string& carFile) {
     state.counters["round"] = rounds / games;
     state.counters["minutes"] = minutes / games;
     // How the bot plays, to judge it against a person: animals per minute of
-    // play, cones per game, and how many lost games ended in a wreck.
+    // play, cones per game, how many lost games ended in a wreck, the mean
+    // speed and the key-downs (repeats included) per second.
     state.counters["hits/min"] = hits / minutes;
     state.counters["cones"] = cones / games;
     state.counters["wrecked%"] = 100.0 * wrecked / games;
     state.counters["speed"] = speed / games;
+    state.counters["keys/s"] = keys / (minutes * 60);
 }
 
 BENCHMARK_CAPTURE(BM_BotGames, hatch, std::string("hatch.cfo"))->Unit(benchmark::kSecond)->Iterations(1);

@@ -9,8 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
-#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -27,7 +27,10 @@ struct BotStyle {
     double tapMs = 70;           // how long a quick press is held
     double tapGapMs = 110;       // the fastest a finger taps one key again
     double frameMs = 16;         // how often the screen is looked at
-    int cruise = 60;             // the speed gauge value kept
+    int cruise = 60;             // the speed gauge value kept while on schedule...
+    int hurry = 150;             // ...and when behind it: more animals, and cones it cannot dodge
+    double behind = 17;          // animals a minute still needed that make it hurry
+    double onTime = 13;          // and that let it slow down again
     double lookAheadMs = 2500;   // what is further off than this is not planned for yet
 };
 
@@ -297,7 +300,7 @@ private:
             if (th.kind == Seen::Cone) {
                 if (vy <= 0) continue;
                 const double from = (carTop + 100 - bottom) / vy, until = (fieldBottom - top) / vy;
-                if (from > style_.lookAheadMs || std::getenv("BOT_NOCONE")) continue;
+                if (from > style_.lookAheadMs) continue;
                 dangers.push_back({left - carW / 2 - 60, left + th.width + carW / 2 + 60, from, until});
             } else if (th.kind == Seen::Animal) {
                 if (top > car.top + car.height) continue;  // gone by
@@ -353,15 +356,25 @@ private:
                     want = x;
                 }
         }
-        if (trace) trace(now, carX, want, aim.has_value(), targets.size(), dangers.size(), step);
         steer(want - carX, step, now);
+        pace();
         keepSpeed(speed, now);
     }
 
-public:
-    std::function<void(double, double, double, bool, std::size_t, std::size_t, double)> trace;
+    // The status bar tells how many animals are left and how much time has gone;
+    // a player who falls behind drives faster and takes the knocks.
+    void pace() {
+        const auto& panels = h_.game.screen.panels;
+        int minutes = 0, seconds = 0, left = 0, round = 0;
+        if (std::sscanf(panels[0].c_str(), "Time: %d:%d", &minutes, &seconds) != 2) return;
+        if (std::sscanf(panels[1].c_str(), "%d", &left) != 1) return;
+        if (std::sscanf(panels[4].c_str(), "Skill: %d", &round) != 1 || round < 1 || round > 4) return;
+        const double remaining = std::max(0.1, (round + 1) - minutes - seconds / 60.0);
+        const double needed = left / remaining;
+        if (needed > style_.behind) hurrying_ = true;
+        else if (needed < style_.onTime) hurrying_ = false;
+    }
 
-private:
 
     void steer(double error, double step, double now) {
         const i16 toward = error < 0 ? kLeft : kRight, away = error < 0 ? kRight : kLeft;
@@ -381,15 +394,16 @@ private:
     }
 
     void keepSpeed(int speed, double now) {
+        const int cruise = hurrying_ ? style_.hurry : style_.cruise;
         const bool steering = keys_.anyHeld({kLeft, kRight});
-        if (speed < style_.cruise * 0.6 && !steering) {
+        if (speed < cruise * 0.6 && !steering) {
             keys_.press(kUp, now);  // held: the repeat brings it up quickly
             return;
         }
-        if (keys_.held(kUp) && speed >= style_.cruise * 0.85) keys_.release(kUp);
+        if (keys_.held(kUp) && speed >= cruise * 0.85) keys_.release(kUp);
         if (steering) return;
-        if (speed < style_.cruise && keys_.canPress(kUp, now)) keys_.tap(kUp, now);
-        else if (speed > style_.cruise + 25 && keys_.canPress(kDown, now)) keys_.tap(kDown, now);
+        if (speed < cruise && keys_.canPress(kUp, now)) keys_.tap(kUp, now);
+        else if (speed > cruise + 25 && keys_.canPress(kDown, now)) keys_.tap(kDown, now);
     }
 
     Harness& h_;
@@ -400,6 +414,7 @@ private:
     int round_ = 0;
     bool lost_ = false;
     std::optional<double> aim_;
+    bool hurrying_ = false;
 
     long looksInPlay_ = 0;
     double speedSum_ = 0;
