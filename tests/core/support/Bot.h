@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -59,7 +60,8 @@ struct BotResult {
 // while it is held, and pressing another key stops that repeat for good.
 class Keyboard {
 public:
-    Keyboard(Game& g, const BotStyle& style) : g_(g), style_(style) {}
+    using Send = std::function<void(i16 key, bool down)>;
+    Keyboard(Send send, const BotStyle& style) : send_(std::move(send)), style_(style) {}
 
     bool held(i16 key) const { return held_.count(key) != 0; }
     bool anyHeld(std::initializer_list<i16> keys) const {
@@ -85,12 +87,12 @@ public:
         if (!held(key)) return;
         held_.erase(key);
         if (repeating_ == key) repeating_ = 0;
-        g_.Form_KeyUp(key, 0);
+        send_(key, false);
     }
     void releaseAll() {
         while (!held_.empty()) release(held_.begin()->first);
     }
-    // When the key, held and repeating, next moves the car; nothing when it is not.
+    // When the key, held and repeating, next goes down again; nothing when it is not.
     std::optional<double> nextRepeatOf(i16 key) const {
         if (repeating_ != key || !held(key)) return std::nullopt;
         return nextRepeat_;
@@ -113,21 +115,13 @@ public:
         }
     }
     long keyDowns = 0;
-    double steerStep = 0;  // twips, 0 until the first press that moved the car
 
 private:
     void down(i16 key) {
         ++keyDowns;
-        const float before = g_.screen.car.left;
-        g_.Form_KeyDown(key, 0);
-        const float moved = std::abs(g_.screen.car.left - before);
-        // What one press moves the car, as a player learns it by driving; a move
-        // cut short by the road's edge says nothing.
-        const float l = layout::kRoad.left, r = l + layout::kRoad.width - g_.screen.car.width;
-        if ((key == 37 || key == 39) && moved > 0 && g_.screen.car.left > l && g_.screen.car.left < r)
-            steerStep = moved;
+        send_(key, true);
     }
-    Game& g_;
+    Send send_;
     const BotStyle& style_;
     std::map<i16, std::optional<double>> held_;  // a tap carries its release time
     std::map<i16, double> lastPress_;
@@ -140,7 +134,8 @@ public:
     static constexpr i16 kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
     Bot(Harness& h, PictureSizes sizes, BotStyle style = {})
-        : h_(h), sizes_(std::move(sizes)), style_(style), keys_(h.game, style_) {}
+        : h_(h), sizes_(std::move(sizes)), style_(style),
+          keys_([this](i16 key, bool down) { send(key, down); }, style_) {}
 
     // Plays from New Game until the victory dialog or a lost round (the bot then
     // declines another game), or until `limitMs` of play. The caller sets up the
@@ -193,6 +188,19 @@ private:
         std::array<float, 6> dashes;
         bool playing;
     };
+
+    void send(i16 key, bool down) {
+        Game& g = h_.game;
+        if (!down) return g.Form_KeyUp(key, 0);
+        const float before = g.screen.car.left;
+        g.Form_KeyDown(key, 0);
+        const float moved = std::abs(g.screen.car.left - before);
+        // What one press moves the car, as a player learns it by driving; a move
+        // cut short by the road's edge says nothing.
+        const float l = layout::kRoad.left, r = l + layout::kRoad.width - g.screen.car.width;
+        if ((key == kLeft || key == kRight) && moved > 0 && g.screen.car.left > l && g.screen.car.left < r)
+            steerStep_ = moved;
+    }
 
     // The skill panel reads "Skill: n"; a player knows which round is on.
     void noteRound() {
@@ -270,7 +278,7 @@ private:
         // round starts; a still road tells the truth.
         const int speed = vy > 0 ? g.screen.speedGauge.value : 0;
         // Until it has steered once, a guess from how fast the road runs.
-        const double step = keys_.steerStep > 0 ? keys_.steerStep : std::max(20.0, vy * 50);
+        const double step = steerStep_ > 0 ? steerStep_ : std::max(20.0, vy * 50);
         const double lag = now - view->t;
         const double fieldBottom = g.screen.statusBarTop();
 
@@ -415,6 +423,7 @@ private:
     bool lost_ = false;
     std::optional<double> aim_;
     bool hurrying_ = false;
+    double steerStep_ = 0;  // twips, 0 until the first press that moved the car
 
     long looksInPlay_ = 0;
     double speedSum_ = 0;
