@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -137,6 +138,9 @@ public:
         : h_(h), sizes_(std::move(sizes)), style_(style),
           keys_([this](i16 key, bool down) { send(key, down); }, style_) {}
 
+    // Told of every key the bot sends, with the virtual time: for recording.
+    std::function<void(double atMs, i16 key, bool down)> onKey;
+
     // Plays from New Game until the victory dialog or a lost round (the bot then
     // declines another game), or until `limitMs` of play. The caller sets up the
     // car dialog's answer (onSelectCar) before.
@@ -191,6 +195,7 @@ private:
 
     void send(i16 key, bool down) {
         Game& g = h_.game;
+        if (onKey) onKey(h_.platform.nowMs, key, down);
         if (!down) return g.Form_KeyUp(key, 0);
         const float before = g.screen.car.left;
         g.Form_KeyDown(key, 0);
