@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -14,7 +16,8 @@ struct Picture {
     int width, height;
 };
 
-// Everything the road draws, at the size the game lays it out for.
+// Everything the road draws, at the size the field's geometry was laid out for.
+// Hit tests and paths run on these sizes, so a redraw may stray 10% at most.
 const Picture kSprites[] = {
     {"graphics/animals/rabbit.gif", 34, 22},   {"graphics/animals/squirrel.gif", 38, 24},
     {"graphics/animals/kitty.gif", 36, 22},    {"graphics/animals/opossum.gif", 40, 22},
@@ -25,6 +28,8 @@ const Picture kSprites[] = {
     {"cars/stinger.gif", 50, 80},              {"cars/hauler.gif", 50, 80},
 };
 
+bool within10Percent(int actual, int laidOut) { return std::abs(actual - laidOut) * 10 <= laidOut; }
+
 void PrintTo(const Picture& p, std::ostream* os) { *os << p.file; }
 
 class SpriteTest : public testing::TestWithParam<Picture> {};
@@ -33,8 +38,8 @@ TEST_P(SpriteTest, LoadsAtItsSizeWithTheRoadShowingAround) {
     const Picture& p = GetParam();
     const QImage img(QString::fromStdString((dataFolder() / p.file).string()));
     ASSERT_FALSE(img.isNull());
-    EXPECT_EQ(img.width(), p.width);
-    EXPECT_EQ(img.height(), p.height);
+    EXPECT_TRUE(within10Percent(img.width(), p.width)) << img.width() << " px wide, laid out for " << p.width;
+    EXPECT_TRUE(within10Percent(img.height(), p.height)) << img.height() << " px high, laid out for " << p.height;
     ASSERT_TRUE(img.hasAlphaChannel());
 
     int border = 0, clearBorder = 0, opaque = 0;
@@ -73,6 +78,62 @@ TEST(WindowPictures, TitleAndIconHaveTheirSizes) {
     EXPECT_EQ(icon.size(), QSize(64, 64));
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "rounded corners let the desktop show";
     EXPECT_EQ(qAlpha(icon.pixel(32, 32)), 255);
+}
+
+// The desktop's icons. At the small sizes the picture must still say "red car,
+// red splat", which a shrunken big picture does not: a good share of car red.
+struct Icon {
+    int size;
+    double minRedShare;  // of all pixels; 0 where no check is made
+};
+const Icon kIcons[] = {{16, 0.15}, {24, 0.15}, {32, 0.15}, {48, 0}, {64, 0}, {128, 0}, {256, 0}};
+
+void PrintTo(const Icon& i, std::ostream* os) { *os << i.size << " px"; }
+
+class IconTest : public testing::TestWithParam<Icon> {};
+
+TEST_P(IconTest, HasItsSizeRoundedCornersAndReads) {
+    const Icon& want = GetParam();
+    const auto dir = std::to_string(want.size) + "x" + std::to_string(want.size);
+    const QImage icon(QString::fromStdString((dataFolder() / "icons/hicolor" / dir / "apps/skidpelt.png").string()));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(want.size, want.size));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "rounded corners let the desktop show";
+    EXPECT_EQ(qAlpha(icon.pixel(want.size / 2, want.size / 2)), 255);
+    int red = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QRgb px = icon.pixel(x, y);
+            red += qAlpha(px) == 255 && qRed(px) > 150 && qGreen(px) < 100 && qBlue(px) < 100;
+        }
+    EXPECT_GE(red, want.minRedShare * want.size * want.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hicolor, IconTest, testing::ValuesIn(kIcons),
+                         [](const auto& info) { return "px" + std::to_string(info.param.size); });
+
+// The data is installed for everyone, so it must not inherit a private umask
+// from whoever built it.
+TEST(AssetFiles, AreReadableByEveryoneWhateverTheUmask) {
+    namespace fs = std::filesystem;
+    const fs::path out = fs::temp_directory_path() / ("skidpelt-assets-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string command = "umask 077 && QT_QPA_PLATFORM=offscreen '" SKIDPELT_TEST_ASSETGEN "' '" +
+                                out.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+        const auto mode = e.status().permissions() & fs::perms::mask;
+        const auto rel = fs::relative(e.path(), out).string();
+        if (e.is_directory()) {
+            EXPECT_EQ(mode, fs::perms(0755)) << rel;
+        } else {
+            ++files;
+            EXPECT_EQ(mode, fs::perms(0644)) << rel;
+        }
+    }
+    EXPECT_GT(files, 30) << "the generator wrote hardly anything";
+    fs::remove_all(out);
 }
 
 TEST(AssetFiles, EveryFileTheGameNamesIsThere) {

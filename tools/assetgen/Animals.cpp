@@ -3,6 +3,7 @@
 #include "Assets.h"
 #include "Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -29,53 +30,53 @@ private:
 constexpr QRgb kEye = rgb(20, 16, 14);
 constexpr QRgb kShine = rgb(250, 250, 250);
 
+// Wild rabbit: grey-brown, narrow at the head and wide at the haunches, ears
+// laid back well clear of the outline, big hind feet and a white scut.
 QImage rabbit() {
-    constexpr QRgb line = rgb(52, 34, 22), fur = rgb(168, 126, 84), dark = rgb(136, 98, 62),
-                   light = rgb(204, 170, 128), tail = rgb(250, 248, 242), pink = rgb(232, 150, 160);
-    Canvas c(34, 22);
-    // Big hind feet and small fore paws.
-    c.ellipse(25, 4.5, 5, 2.2, dark);
-    c.ellipse(25, 17.5, 5, 2.2, dark);
-    c.ellipse(8.5, 6.5, 2.2, 1.5, dark);
-    c.ellipse(8.5, 15.5, 2.2, 1.5, dark);
-    c.ink(line);
-    c.ellipse(21, 11, 10, 7, fur);
-    c.ink(line);
-    c.ellipse(23, 11, 6, 3, dark);
-    c.flat();
-    c.ellipse(31.5, 11, 3, 3, tail);
-    c.ink(line);
-    c.ellipse(9, 11, 5.5, 4.5, fur);
-    c.ink(line);
-    // Long ears swept back in a V, poking out past the shoulders.
-    c.line(12, 9, 22, 3, 3.6, light);
-    c.line(12, 13, 22, 19, 3.6, light);
-    c.ink(line);
-    c.line(13.5, 8.5, 20.5, 4.3, 1, pink);
-    c.line(13.5, 13.5, 20.5, 17.7, 1, pink);
-    c.dot(6, 9, kEye);
-    c.dot(6, 12, kEye);
-    c.dot(7, 9, kShine);
-    c.dot(7, 12, kShine);
-    c.dot(3, 10, pink);
+    constexpr QRgb line = rgb(46, 36, 30), fur = rgb(138, 118, 98), ear = rgb(150, 130, 108),
+                   pink = rgb(222, 150, 152), tail = rgb(250, 248, 242), foot = rgb(120, 102, 86);
+    Canvas c(35, 22);
+    // Hind feet at the rear corners, toes forward, longer than anything else.
+    c.ellipse(27.5, 3.4, 5, 2.2, foot);
+    c.ellipse(27.5, 18.6, 5, 2.2, foot);
+    c.ellipse(10, 6.8, 1.8, 1.3, foot);
+    c.ellipse(10, 15.2, 1.8, 1.3, foot);
+    c.shade(line);
+    // The pear: round haunches tapering to the shoulders.
+    c.ellipse(24, 11, 8.5, 7.5, fur);
+    c.ellipse(17, 11, 5.5, 5.5, fur);
+    c.ellipse(13, 11, 4, 4, fur);
+    c.shade(line);
+    c.ellipse(32.5, 11, 2.4, 2.6, tail);
+    c.shade(line);
+    c.ellipse(7.5, 11, 5, 4.3, fur);
+    c.shade(line);
+    // Ears flat along the back, splayed so they break the outline.
+    c.line(9, 8.5, 17, 2.4, 3.2, ear);
+    c.line(9, 13.5, 17, 19.6, 3.2, ear);
+    c.shade(line);
+    c.line(11, 7.6, 15.5, 4.2, 1, pink);
+    c.line(11, 14.4, 15.5, 17.8, 1, pink);
+    c.dot(5, 9, kEye);
+    c.dot(5, 13, kEye);
+    c.dot(6, 9, kShine);
+    c.dot(6, 13, kShine);
     c.dot(3, 11, pink);
     c.flat();
     return c.image();
 }
 
 QImage squirrel() {
-    constexpr QRgb line = rgb(48, 24, 12), fur = rgb(178, 88, 40), dark = rgb(132, 60, 26),
+    constexpr QRgb line = rgb(48, 24, 12), fur = rgb(182, 92, 42), paw = rgb(150, 72, 32),
                    tail = rgb(200, 108, 52), fringe = rgb(232, 168, 112), cream = rgb(238, 214, 180);
     Canvas c(38, 24);
-    c.ellipse(8, 7.5, 2, 1.5, dark);
-    c.ellipse(8, 16.5, 2, 1.5, dark);
-    c.ellipse(18, 7, 2.5, 1.8, dark);
-    c.ellipse(18, 17, 2.5, 1.8, dark);
-    c.ink(line);
+    c.ellipse(8, 7.5, 2, 1.5, paw);
+    c.ellipse(8, 16.5, 2, 1.5, paw);
+    c.ellipse(18, 7, 2.5, 1.8, paw);
+    c.ellipse(18, 17, 2.5, 1.8, paw);
+    c.shade(line);
     c.ellipse(14, 12, 7, 4.5, fur);
-    c.ink(line);
-    c.ellipse(15, 12, 4.5, 1.8, dark);
-    c.flat();
+    c.shade(line);
     // The giveaway: a plume as big as the rest of it, curling off to one side.
     struct Puff { double x, y, r; };
     constexpr Puff plume[] = {{21, 12, 3},   {24, 10.5, 4}, {27.5, 8.5, 5}, {31.5, 8, 5.5},
@@ -83,14 +84,14 @@ QImage squirrel() {
     for (const auto& p : plume) c.ellipse(p.x, p.y, p.r, p.r, fringe);
     c.ink(line);
     for (const auto& p : plume) c.ellipse(p.x, p.y, p.r - 1.5, p.r - 1.5, tail);
-    c.flat();
+    c.shade(tail);
     for (std::size_t i = 1; i < std::size(plume); ++i)
-        c.line(plume[i - 1].x, plume[i - 1].y, plume[i].x, plume[i].y, 1.2, dark);
+        c.line(plume[i - 1].x, plume[i - 1].y, plume[i].x, plume[i].y, 1, shadowed(tail));
     c.flat();
     c.ellipse(6.5, 12, 4.5, 4, fur);
     c.polygon({{7, 8.5}, {10.5, 8.5}, {10, 5}}, fur);
     c.polygon({{7, 15.5}, {10.5, 15.5}, {10, 19}}, fur);
-    c.ink(line);
+    c.shade(line);
     c.line(3, 12, 6, 12, 1, cream);
     c.dot(5, 9, kEye);
     c.dot(5, 14, kEye);
@@ -100,9 +101,11 @@ QImage squirrel() {
     return c.image();
 }
 
+// A ginger tabby: the stripes wrap round the flanks and leave the spine plain.
 QImage kitty() {
-    constexpr QRgb line = rgb(58, 30, 12), fur = rgb(236, 150, 62), stripe = rgb(178, 92, 30),
-                   pink = rgb(240, 140, 150), eye = rgb(90, 190, 70), white = rgb(248, 240, 226);
+    constexpr QRgb line = rgb(58, 30, 12), fur = rgb(236, 150, 62), pink = rgb(240, 140, 150),
+                   eye = rgb(90, 190, 70), white = rgb(248, 240, 226);
+    const QRgb stripe = shadowed(shadowed(fur));
     Canvas c(36, 22);
     c.ellipse(11, 5.5, 2.2, 1.6, fur);
     c.ellipse(11, 16.5, 2.2, 1.6, fur);
@@ -112,25 +115,25 @@ QImage kitty() {
     c.line(27, 11, 31, 12.5, 2.4, fur);
     c.line(31, 12.5, 33.5, 9, 2.4, fur);
     c.line(33.5, 9, 33, 5.5, 2.4, fur);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(19, 11, 9.5, 5.5, fur);
-    c.ink(line);
-    for (double x : {13.5, 17.0, 20.5, 24.0}) c.ellipse(x, 11, 0.8, 4.5, stripe);
-    c.line(11, 11, 27, 11, 1, stripe);
+    c.shade(line);
+    for (double x : {14.0, 18.0, 22.0, 26.0}) {
+        c.line(x, 5.8, x + 1, 7.8, 1, stripe);
+        c.line(x, 16.2, x + 1, 14.2, 1, stripe);
+    }
     c.dot(31, 12, stripe);
-    c.dot(33, 9, stripe);
+    c.dot(33, 8, stripe);
     c.flat();
     c.ellipse(7.5, 11, 5, 5, fur);
     // Pointed ears, the first thing anyone notices.
     c.polygon({{5.5, 7.5}, {11, 8}, {10, 2.5}}, fur);
     c.polygon({{5.5, 14.5}, {11, 14}, {10, 19.5}}, fur);
-    c.ink(line);
+    c.shade(line);
     c.dot(9, 5, pink);
     c.dot(9, 16, pink);
-    c.line(8, 9, 10, 9, 1, stripe);
-    c.line(8, 13, 10, 13, 1, stripe);
-    c.dot(9, 11, stripe);
-    c.dot(10, 11, stripe);
+    c.line(9, 9, 10, 10, 1, stripe);
+    c.line(9, 13, 10, 12, 1, stripe);
     c.dot(5, 9, eye);
     c.dot(5, 13, eye);
     c.ellipse(3.5, 11, 1.5, 2, white);
@@ -144,8 +147,8 @@ QImage kitty() {
 }
 
 QImage opossum() {
-    constexpr QRgb line = rgb(34, 32, 34), fur = rgb(176, 172, 166), coarse = rgb(140, 136, 132),
-                   face = rgb(244, 242, 236), pink = rgb(236, 156, 170), black = rgb(30, 28, 30);
+    constexpr QRgb line = rgb(34, 32, 34), fur = rgb(176, 172, 166), face = rgb(244, 242, 236),
+                   pink = rgb(236, 156, 170), black = rgb(44, 40, 44);
     Canvas c(40, 22);
     c.ellipse(11, 5.5, 2, 1.5, black);
     c.ellipse(11, 16.5, 2, 1.5, black);
@@ -155,20 +158,20 @@ QImage opossum() {
     c.line(28, 11, 33, 13, 2, pink);
     c.line(33, 13, 36, 12, 1.6, pink);
     c.line(36, 12, 38, 9.5, 1.3, pink);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(19, 11, 9.5, 6, fur);
-    c.ink(line);
-    c.ellipse(20, 11, 7, 3.5, coarse);
-    for (int x : {14, 17, 20, 23, 26}) c.dot(x, 7, coarse);
-    for (int x : {15, 18, 21, 24}) c.dot(x, 14, coarse);
+    c.shade(line);
+    // Coarse guard hairs standing out of the grey.
+    for (int x : {14, 18, 22, 26}) c.dot(x, 8, shadowed(fur));
+    for (int x : {16, 20, 24}) c.dot(x, 13, shadowed(fur));
     c.flat();
     c.ellipse(10.5, 7, 1.8, 1.8, black);
     c.ellipse(10.5, 15, 1.8, 1.8, black);
-    c.ink(line);
+    c.shade(line);
     // A white face tapering to a pointed pink nose.
     c.ellipse(8, 11, 4.5, 4, face);
     c.polygon({{5, 8}, {5, 14}, {1.5, 11.5}, {1.5, 10.5}}, face);
-    c.ink(line);
+    c.shade(line);
     c.dot(1, 10, pink);
     c.dot(1, 11, pink);
     c.dot(6, 9, kEye);
@@ -178,7 +181,7 @@ QImage opossum() {
 }
 
 QImage doggie() {
-    constexpr QRgb line = rgb(44, 26, 12), fur = rgb(162, 102, 52), dark = rgb(104, 62, 30),
+    constexpr QRgb line = rgb(44, 26, 12), fur = rgb(166, 106, 54), ear = rgb(112, 68, 34),
                    muzzle = rgb(214, 168, 112), collar = rgb(214, 32, 42), tag = rgb(250, 210, 60);
     Canvas c(52, 34);
     c.ellipse(14, 7.5, 3, 2.5, fur);
@@ -186,20 +189,18 @@ QImage doggie() {
     c.ellipse(38, 8, 3, 2.5, fur);
     c.ellipse(38, 26, 3, 2.5, fur);
     c.line(43, 17, 50, 12, 3, fur);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(30, 17, 14, 9, fur);
-    c.ink(line);
-    c.ellipse(32, 15, 8, 5, dark);
-    c.flat();
+    c.shade(line);
     c.ellipse(18.5, 17, 2, 6.5, collar);
-    c.ink(line);
+    c.shade(line);
     c.dot(17, 23, tag);
     c.dot(17, 24, tag);
     c.flat();
     c.ellipse(11.5, 17, 6.5, 6.5, fur);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(5.5, 17, 4, 3.5, muzzle);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(1.8, 17, 1.3, 1.6, kEye);
     c.dot(8, 13, kEye);
     c.dot(8, 20, kEye);
@@ -207,115 +208,125 @@ QImage doggie() {
     c.dot(7, 20, kShine);
     c.flat();
     // Floppy ears hang over the sides of the head.
-    c.ellipse(13, 9.5, 4, 2.5, dark);
-    c.ellipse(13, 24.5, 4, 2.5, dark);
-    c.ink(line);
+    c.ellipse(13, 9.5, 4, 2.5, ear);
+    c.ellipse(13, 24.5, 4, 2.5, ear);
+    c.shade(line);
     return c.image();
 }
 
 // People from above: shoulders run across the picture, the face points left.
 QImage child() {
-    constexpr QRgb line = rgb(30, 24, 30), shirt = rgb(236, 56, 44), skin = rgb(240, 196, 156),
-                   cap = rgb(40, 96, 216), brim = rgb(24, 64, 160), bag = rgb(60, 176, 80),
-                   shoe = rgb(250, 250, 250), strap = rgb(36, 120, 56);
+    constexpr QRgb line = rgb(30, 24, 30), shirt = rgb(236, 56, 44), skin = rgb(240, 190, 150),
+                   cap = rgb(40, 96, 216), shoe = rgb(250, 250, 250), bag = rgb(60, 176, 80),
+                   strap = rgb(36, 120, 56), button = rgb(250, 220, 60);
     Canvas c(24, 40);
-    c.ellipse(5, 15, 3, 2, shoe);
-    c.ellipse(8, 25, 3, 2, shoe);
-    c.ink(line);
-    c.ellipse(7, 5, 2, 2, skin);
-    c.ellipse(16, 35, 2, 2, skin);
-    c.ink(line);
-    c.ellipse(11, 7.5, 3, 4, shirt);
-    c.ellipse(14, 32, 3, 4, shirt);
-    c.ink(line);
+    c.ellipse(6, 15, 3, 2, shoe);
+    c.ellipse(9, 25, 3, 2, shoe);
+    c.shade(line);
+    // Arms swinging as it walks: short sleeves, bare forearms, hands.
+    c.line(10, 8, 5, 4, 2.6, skin);
+    c.line(14, 32, 18, 36.5, 2.6, skin);
+    c.shade(line);
+    c.ellipse(12, 8.5, 3, 3.5, shirt);
+    c.ellipse(14, 31.5, 3, 3.5, shirt);
+    c.shade(line);
     c.ellipse(13, 20, 6, 11, shirt);
-    c.ink(line);
+    c.shade(line);
     // A satchel on the back.
     c.roundRect(16, 13, 6, 14, 2, bag);
-    c.ink(line);
+    c.shade(line);
     c.line(16, 15, 13, 12, 1, strap);
     c.line(16, 25, 13, 28, 1, strap);
     c.flat();
-    c.ellipse(12, 20, 5.5, 5.5, cap);
-    c.ink(line);
-    c.ellipse(6, 20, 2.5, 4, brim);
-    c.ink(line);
-    c.dot(13, 20, rgb(250, 220, 60));
+    // Face and ears show round the cap.
+    c.ellipse(9, 20, 4, 4.5, skin);
+    c.ellipse(13, 15.5, 1.2, 1.5, skin);
+    c.ellipse(13, 24.5, 1.2, 1.5, skin);
+    c.shade(line);
+    c.ellipse(14.5, 20, 4.2, 4.5, cap);
+    c.polygon({{11, 16.5}, {11, 23.5}, {9.5, 22}, {9.5, 18}}, cap);
+    c.shade(line);
+    c.dot(15, 20, button);
+    c.dot(7, 18, kEye);
+    c.dot(7, 22, kEye);
+    c.dot(5, 20, shadowed(skin));
+    c.dot(6, 20, shadowed(skin));
     c.flat();
     return c.image();
 }
 
 QImage granny() {
-    constexpr QRgb line = rgb(32, 22, 36), dress = rgb(128, 58, 150), hem = rgb(156, 90, 178),
-                   skin = rgb(238, 198, 168), hair = rgb(214, 214, 222), bun = rgb(172, 172, 184),
-                   cane = rgb(120, 74, 32), bag = rgb(172, 40, 56), clasp = rgb(240, 200, 70);
+    constexpr QRgb line = rgb(32, 22, 36), dress = rgb(128, 58, 150), cardigan = rgb(96, 150, 190),
+                   skin = rgb(238, 194, 164), hair = rgb(222, 222, 230), cane = rgb(120, 74, 32),
+                   bag = rgb(172, 40, 56), clasp = rgb(240, 200, 70);
     Canvas c(24, 40);
-    c.line(6, 7, 2, 4, 1.6, cane);
-    c.ink(line);
-    c.ellipse(14, 20, 8, 13, hem);
-    c.ink(line);
-    c.ellipse(8, 7, 2, 2, skin);
-    c.ellipse(9, 33, 2, 2, skin);
-    c.ink(line);
-    c.ellipse(12, 9.5, 3, 4, dress);
-    c.ellipse(13, 30.5, 3, 4, dress);
-    c.ellipse(14, 20, 5.5, 9, dress);
-    c.ink(line);
-    // A handbag on one arm, the cane in the other hand.
-    c.roundRect(4, 31, 6, 6, 1.5, bag);
-    c.ink(line);
-    c.dot(7, 33, clasp);
-    c.line(6, 31, 8, 29, 1, line);
+    c.line(5, 7, 2, 3, 1.6, cane);
+    c.shade(line);
+    c.ellipse(15, 20, 7.5, 12, dress);
+    c.shade(line);
+    // Bare forearms reach forward: one to the cane, one holding the bag.
+    c.line(11, 9, 5, 7, 2.6, skin);
+    c.line(11, 31, 5, 33, 2.6, skin);
+    c.shade(line);
+    c.ellipse(12.5, 9.5, 3.2, 3.5, cardigan);
+    c.ellipse(12.5, 30.5, 3.2, 3.5, cardigan);
+    c.ellipse(13.5, 20, 5, 9.5, cardigan);
+    c.shade(line);
+    // The handbag hangs from the hand by its strap.
+    c.line(5, 33, 4, 35.5, 1, line);
+    c.line(5, 33, 8, 35.5, 1, line);
     c.flat();
-    c.ellipse(10, 20, 4.5, 4.5, skin);
-    c.ink(line);
-    c.ellipse(12, 20, 4.5, 5, hair);
-    c.ink(line);
-    c.ellipse(17, 20, 2.5, 2.5, bun);
-    c.ink(line);
-    c.line(11, 17, 14, 17, 1, bun);
-    c.line(11, 23, 14, 23, 1, bun);
-    c.dot(6, 18, kEye);
-    c.dot(6, 22, kEye);
+    c.roundRect(2, 35, 8, 5, 1.5, bag);
+    c.shade(line);
+    c.dot(6, 36, clasp);
+    c.flat();
+    // A face in front of the white hair, the bun at the back.
+    c.ellipse(9.5, 20, 4, 4.5, skin);
+    c.shade(line);
+    c.ellipse(13, 20, 4, 4.5, hair);
+    c.ellipse(17, 20, 2.3, 2.3, hair);
+    c.shade(line);
+    c.line(12, 17, 12, 23, 1, shadowed(hair));
+    c.dot(7, 18, kEye);
+    c.dot(7, 22, kEye);
+    c.dot(5, 20, shadowed(skin));
     c.flat();
     return c.image();
 }
 
 QImage doe() {
-    constexpr QRgb line = rgb(46, 28, 14), coat = rgb(192, 142, 86), back = rgb(164, 116, 66),
-                   leg = rgb(170, 122, 72), hoof = rgb(34, 26, 20), white = rgb(250, 246, 238),
-                   ear = rgb(226, 176, 150), nose = rgb(24, 18, 16);
+    constexpr QRgb line = rgb(46, 28, 14), coat = rgb(192, 142, 86), leg = rgb(170, 122, 72),
+                   hoof = rgb(34, 26, 20), white = rgb(250, 246, 238), ear = rgb(226, 176, 150),
+                   nose = rgb(24, 18, 16);
     Canvas c(70, 44);
     // Long legs at full stretch: fore legs reach ahead, hind legs kick back.
     c.line(24, 15, 8, 8, 2.4, leg);
     c.line(24, 29, 10, 35, 2.4, leg);
     c.line(50, 16, 64, 8, 2.6, leg);
     c.line(50, 28, 66, 33, 2.6, leg);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(7.5, 7.5, 1.5, 1.5, hoof);
     c.ellipse(9.5, 35.5, 1.5, 1.5, hoof);
     c.ellipse(64.5, 7.5, 1.5, 1.5, hoof);
     c.ellipse(66.5, 33.5, 1.5, 1.5, hoof);
     c.flat();
     c.ellipse(38, 22, 17, 8.5, coat);
-    c.ink(line);
-    c.ellipse(39, 22, 13, 4, back);
-    c.flat();
+    c.shade(line);
     c.ellipse(54.5, 22, 3.5, 4.5, white);
-    c.ink(line);
-    c.ellipse(56, 22, 1.5, 1.5, back);
+    c.shade(line);
+    c.ellipse(56, 22, 1.5, 1.5, coat);
     c.flat();
     c.ellipse(20, 22, 6, 4.5, coat);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(14, 15.5, 2.3, 4, coat);
     c.ellipse(14, 28.5, 2.3, 4, coat);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(14, 15.5, 1, 2.5, ear);
     c.ellipse(14, 28.5, 1, 2.5, ear);
     c.flat();
     c.ellipse(10, 22, 6, 4.5, coat);
     c.polygon({{6, 19}, {6, 25}, {2, 23}, {2, 21}}, coat);
-    c.ink(line);
+    c.shade(line);
     c.ellipse(2.5, 22, 1.2, 1.5, nose);
     c.dot(8, 19, kEye);
     c.dot(8, 25, kEye);
@@ -324,69 +335,124 @@ QImage doe() {
     return c.image();
 }
 
-// Fresh: a dark pool with a glossy top and flung drops.
+constexpr QRgb kBloodRim = rgb(74, 0, 6), kBloodDark = rgb(112, 4, 12), kBlood = rgb(168, 10, 20),
+               kBloodBright = rgb(214, 28, 34), kBloodGloss = rgb(250, 130, 126);
+
+// A teardrop flung out from the pool: round at its far end, its tail pointing
+// back to where it came from.
+void drop(Canvas& c, double x, double y, double dx, double dy, double size, QRgb colour) {
+    c.ellipse(x, y, size, size, colour);
+    c.line(x, y, x - dx * size * 1.8, y - dy * size * 1.8, std::max(1.0, size * 0.8), colour);
+}
+
+// A tuft of fur: a few strands fanned from one root.
+void tuft(Canvas& c, double x, double y, double angle, QRgb colour) {
+    for (double spread : {-0.5, 0.0, 0.5})
+        c.line(x, y, x + std::cos(angle + spread) * 3.2, y + std::sin(angle + spread) * 3.2, 1, colour);
+}
+
+// The moment of the hit: a pool, a ring of drops thrown well clear of it,
+// tufts of fur and a fleck of bone.
 QImage splat() {
-    constexpr QRgb line = rgb(92, 0, 6), blood = rgb(178, 12, 20), gloss = rgb(228, 68, 72),
-                   clot = rgb(126, 4, 12);
-    Canvas c(36, 30);
-    Dice dice(0x5eed0001);
-    for (int i = 0; i < 9; ++i) {
-        const double a = dice.range(0, 6.2832), r = dice.range(8, 13);
-        const double s = dice.range(1, 2.4);
-        c.ellipse(18 + std::cos(a) * r, 15 + std::sin(a) * r * 0.8, s, s, blood);
+    constexpr QRgb tuftLine = rgb(46, 36, 30), tuftGrey = rgb(150, 128, 106), tuftTan = rgb(206, 160, 108),
+                   bone = rgb(246, 242, 226);
+    Canvas c(39, 32);
+    const double cx = 19, cy = 16;
+    Dice dice(0x5eed0011);
+    for (int i = 0; i < 10; ++i) {
+        const double a = 6.2832 * (i + dice.range(-0.4, 0.4)) / 10;
+        const double dx = std::cos(a), dy = std::sin(a);
+        // Flung furthest along the road's width, where the box has room.
+        const double reach = dice.range(0.86, 1.0);
+        drop(c, cx + dx * 16 * reach, cy + dy * 12.5 * reach, dx, dy, dice.range(0.8, 1.7),
+             i % 3 ? kBlood : kBloodBright);
     }
-    c.ellipse(18, 15, 9, 7.5, blood);
-    c.ellipse(13, 12, 5, 4, blood);
-    c.ellipse(23, 18, 5.5, 4.5, blood);
-    c.ellipse(21, 10, 4, 3.5, blood);
-    c.ink(line);
-    c.ellipse(19, 16, 5, 3.5, clot);
-    c.ellipse(14, 12, 2, 1.3, gloss);
-    c.ellipse(21, 10, 1.5, 1, gloss);
+    for (int i = 0; i < 6; ++i) {
+        const double a = dice.range(0, 6.2832), reach = dice.range(0.6, 0.95);
+        c.dot(static_cast<int>(cx + std::cos(a) * 17 * reach), static_cast<int>(cy + std::sin(a) * 14 * reach), kBlood);
+    }
+    c.ink(kBloodRim);
+    // The pool, lumpy but in one piece.
+    c.ellipse(cx, cy, 6.5, 5.5, kBlood);
+    c.ellipse(cx - 3, cy - 2, 3.5, 3, kBlood);
+    c.ellipse(cx + 3, cy + 2, 3.5, 3, kBlood);
+    c.ink(kBloodRim);
+    c.ellipse(cx + 1.5, cy + 1.5, 4, 3, kBloodDark);
+    c.ellipse(cx - 3, cy - 2.5, 2, 1.3, kBloodBright);
     c.flat();
+    c.dot(static_cast<int>(cx) - 4, static_cast<int>(cy) - 3, kBloodGloss);
+    c.dot(static_cast<int>(cx) - 3, static_cast<int>(cy) - 3, kBloodGloss);
+    c.dot(static_cast<int>(cx) + 3, static_cast<int>(cy) - 1, kBloodGloss);
+    c.flat();
+    // Fur torn loose, in the colours of what was hit, and one white fleck.
+    tuft(c, 6, 6, 2.6, tuftGrey);
+    tuft(c, 32, 27, -0.4, tuftTan);
+    tuft(c, 31, 6, 0.6, tuftGrey);
+    c.ink(tuftLine);
+    c.rect(9, 25, 3, 1, bone);
+    c.ink(tuftLine);
     return c.image();
 }
 
-// Run over again: smeared thinner and wider, drying darker.
+// Run over again: the car's two front tyres have dragged the pool up the road,
+// leaving treads that fade towards their ragged front ends.
 QImage smear() {
-    constexpr QRgb line = rgb(74, 0, 4), blood = rgb(150, 8, 16), dry = rgb(108, 4, 10),
-                   gloss = rgb(204, 54, 60);
-    Canvas c(50, 36);
-    Dice dice(0x5eed0002);
-    for (int i = 0; i < 7; ++i) {
-        const double y = dice.range(7, 29);
-        c.line(dice.range(5, 14), y, dice.range(34, 45), y + dice.range(-2, 2), dice.range(1.5, 3.5), blood);
+    Canvas c(48, 36);
+    Dice dice(0x5eed0012);
+    for (const int track : {11, 37}) {
+        // Column by column, so both ends come out torn rather than cut.
+        for (int x = track - 3; x <= track + 3; ++x) {
+            const bool edge = x == track - 3 || x == track + 3;
+            const int top = static_cast<int>(dice.range(2, 10)) + (edge ? 3 : 0);
+            const int bottom = static_cast<int>(dice.range(29, 34)) - (edge ? 2 : 0);
+            // Thinning out ahead: the front third is the tyre's last, dry print.
+            c.line(x, top, x, 13, 1, rgb(190, 44, 46));
+            c.line(x, 13, x, 22, 1, kBloodBright);
+            c.line(x, 22, x, bottom, 1, kBlood);
+            if (dice.unit() < 0.5) c.dot(x, top - 2, rgb(190, 44, 46));
+        }
     }
-    c.ellipse(24, 18, 14, 8, blood);
-    c.ellipse(16, 14, 7, 5, blood);
-    c.ellipse(32, 21, 8, 5, blood);
-    for (int i = 0; i < 6; ++i) {
-        const double s = dice.range(1, 2);
-        c.ellipse(dice.range(3, 47), dice.range(3, 33), s, s, blood);
-    }
-    c.ink(line);
-    c.ellipse(25, 18, 9, 4, dry);
-    c.line(12, 16, 38, 17, 1, dry);
-    c.ellipse(17, 13, 2.5, 1.2, gloss);
-    c.ellipse(33, 21, 2, 1, gloss);
+    c.ink(kBloodRim);
+    // Tread: lighter bars where the grooves left less.
+    for (const int x : {11, 37})
+        for (int y = 9; y < 30; y += 3) c.line(x - 1.5, y, x + 1.5, y, 1, y < 20 ? rgb(204, 74, 72) : kBloodBright);
+    c.flat();
+    // What is left of the pool between the tracks, pulled forward in tongues.
+    c.ellipse(24, 29, 8, 4.5, kBlood);
+    c.ellipse(20, 27, 4, 3.5, kBlood);
+    c.ellipse(28.5, 30, 4, 3, kBlood);
+    c.line(21, 27, 20, 18, 2.2, kBlood);
+    c.line(26, 27, 27.5, 14, 2, kBlood);
+    c.line(24, 26, 24, 21, 2.6, kBlood);
+    c.ellipse(27.5, 12, 1, 1.2, kBlood);
+    c.ellipse(20, 15.5, 0.9, 1.1, kBlood);
+    c.ink(kBloodRim);
+    c.ellipse(25, 30, 5, 2.5, kBloodDark);
+    c.flat();
+    c.dot(20, 26, kBloodGloss);
+    c.dot(21, 26, kBloodGloss);
+    c.dot(10, 28, kBloodGloss);
+    c.dot(36, 27, kBloodGloss);
     c.flat();
     return c.image();
 }
 
 QImage cone() {
-    constexpr QRgb line = rgb(60, 24, 6), orange = rgb(252, 120, 20), shade = rgb(214, 86, 8),
-                   base = rgb(196, 74, 10), band = rgb(250, 250, 246);
+    constexpr QRgb line = rgb(60, 24, 6), orange = rgb(252, 120, 20), base = rgb(196, 74, 10),
+                   band = rgb(250, 250, 246);
     Canvas c(20, 24);
     c.roundRect(1, 17, 18, 6, 1.5, base);
-    c.ink(line);
+    c.shade(line);
     c.polygon({{10, 1}, {3, 19}, {17, 19}}, orange);
-    c.ink(line);
-    c.polygon({{10, 1}, {10, 19}, {17, 19}}, shade);
-    c.flat();
+    c.shade(line);
     // Bands cut to the cone's slope: half width grows from the tip down.
     auto half = [](double y) { return (y - 1) / 18 * 7; };
     for (auto [y1, y2] : {std::pair{6.5, 9.0}, std::pair{12.0, 14.5}})
         c.polygon({{10 - half(y1), y1}, {10 + half(y1), y1}, {10 + half(y2), y2}, {10 - half(y2), y2}}, band);
+    c.flat();
+    for (auto [y1, y2] : {std::pair{6.5, 9.0}, std::pair{12.0, 14.5}})
+        c.polygon({{10 + half(y1) * 0.3, y1}, {10 + half(y1), y1}, {10 + half(y2), y2}, {10 + half(y2) * 0.3, y2}},
+                  shadowed(band));
     c.flat();
     return c.image();
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace assetgen {
@@ -25,6 +26,8 @@ struct SampleCar {
 std::vector<SampleCar> sampleCars();
 
 QImage windowIcon();
+// The desktop's icons by size in pixels; the smallest are drawn for their size.
+std::vector<std::pair<int, QImage>> hicolorIcons();
 QImage titlePicture();
 
 void writeSounds(const std::filesystem::path& soundsFolder);

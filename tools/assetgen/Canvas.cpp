@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
+
 namespace assetgen {
 
 namespace {
@@ -76,12 +78,55 @@ void Canvas::ink(QRgb outline) {
     flat();
 }
 
+QRgb lit(QRgb c) {
+    auto up = [](int v, int warm) { return std::min(255, v + (255 - v) * 30 / 100 + warm); };
+    return qRgb(up(qRed(c), 10), up(qGreen(c), 4), up(qBlue(c), -6));
+}
+
+QRgb shadowed(QRgb c) {
+    auto down = [](int v, int cool) { return std::clamp(v * 66 / 100 + cool, 0, 255); };
+    return qRgb(down(qRed(c), -4), down(qGreen(c), 0), down(qBlue(c), 8));
+}
+
+void Canvas::shade(QRgb outline) {
+    const int w = layer_.width(), h = layer_.height();
+    auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && qAlpha(layer_.pixel(x, y)) != 0;
+    };
+    // How far the shape runs on from a pixel in one direction, up to a cap:
+    // thin parts get one shade per side, big ones a lit and a shadowed rim.
+    auto reach = [&](int x, int y, int dx, int dy) {
+        int k = 1;
+        while (k < 8 && solid(x + k * dx, y + k * dy)) ++k;
+        return k;
+    };
+    QImage shaded = layer_;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!solid(x, y)) continue;
+            const double towardsLight = reach(x, y, -1, 0) + reach(x, y, 0, -1) + reach(x, y, -1, -1);
+            const double towardsShadow = reach(x, y, 1, 0) + reach(x, y, 0, 1) + reach(x, y, 1, 1);
+            const double t = towardsLight / (towardsLight + towardsShadow);
+            const QRgb c = layer_.pixel(x, y);
+            if (t < 0.3) shaded.setPixel(x, y, lit(c));
+            else if (t > 0.7) shaded.setPixel(x, y, shadowed(c));
+        }
+    layer_ = shaded;
+    ink(outline);
+}
+
 void Canvas::flat() {
     {
         QPainter p(&picture_);
         p.drawImage(0, 0, layer_);
     }
     layer_.fill(Qt::transparent);
+}
+
+void Canvas::mirrorLayer() {
+    const int w = layer_.width();
+    for (int y = 0; y < layer_.height(); ++y)
+        for (int x = 0; x < w / 2; ++x) layer_.setPixel(w - 1 - x, y, layer_.pixel(x, y));
 }
 
 void Canvas::mirrorLeftToRight() {

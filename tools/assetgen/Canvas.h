@@ -11,6 +11,11 @@ namespace assetgen {
 
 constexpr QRgb rgb(int r, int g, int b) { return qRgb(r, g, b); }
 
+// The lit and the shadowed shade of a colour: light turns warmer, shadow cooler,
+// the way pixel artists shift hues instead of only darkening.
+QRgb lit(QRgb c);
+QRgb shadowed(QRgb c);
+
 class Canvas {
 public:
     Canvas(int width, int height);
@@ -24,9 +29,15 @@ public:
 
     // Lays the pending layer over the picture, ringed with the outline colour.
     void ink(QRgb outline);
+    // As ink(), but each colour of the layer first turns into three shades:
+    // lit towards the top-left of its shape, in shadow towards the bottom-right.
+    void shade(QRgb outline);
     // Lays the pending layer over the picture as it is: markings, eyes, shine.
     void flat();
 
+    // Mirrors the pending layer's left half onto its right half, so a detail
+    // drawn once appears on both sides without disturbing the shading beneath.
+    void mirrorLayer();
     // Copies the left half onto the right, mirrored; cars are symmetric.
     void mirrorLeftToRight();
     // Copies the top half onto the bottom, mirrored; animals seen from above are.

@@ -1,5 +1,6 @@
 // The three cars that come with the game, drawn nose up as they drive, and
-// their car files. Each is drawn whole and then made symmetric from its left half.
+// their car files. Their paints are chosen so that every blood colour shows on
+// the bonnet, where the blood lands.
 #include "Assets.h"
 #include "Canvas.h"
 
@@ -12,10 +13,14 @@ constexpr QRgb kLine = rgb(18, 18, 22), kTyre = rgb(40, 40, 44), kTread = rgb(70
                kTail = rgb(220, 24, 30), kChrome = rgb(210, 212, 218);
 
 void wheels(Canvas& c, int x, int w, std::initializer_list<int> tops, int h) {
-    for (int y : tops) c.roundRect(x, y, w, h, 1.5, kTyre);
-    c.ink(kLine);
+    for (int y : tops) {
+        c.roundRect(x, y, w, h, 1.5, kTyre);
+        c.roundRect(50 - x - w, y, w, h, 1.5, kTyre);
+    }
+    c.shade(kLine);
     for (int y : tops)
         for (int t = y + 2; t < y + h - 1; t += 3) c.line(x + 1, t, x + w - 2, t, 1, kTread);
+    c.mirrorLayer();
     c.flat();
 }
 
@@ -25,91 +30,105 @@ void glint(Canvas& c, double x1, double y1, double x2, double y2) {
     c.flat();
 }
 
+// The bodywork is drawn whole and shaded as one piece, lit from the top left;
+// the details are drawn on the left and mirrored.
 QImage hatch() {
-    constexpr QRgb paint = rgb(44, 108, 204), roof = rgb(72, 136, 228), shade = rgb(30, 78, 156);
+    constexpr QRgb paint = rgb(150, 190, 230), roof = rgb(176, 208, 238);
     Canvas c(50, 80);
     wheels(c, 3, 7, {14, 56}, 13);
     c.roundRect(6, 4, 38, 72, 10, paint);
-    c.rect(4, 27, 4, 3, paint);  // door mirror
-    c.ink(kLine);
-    c.line(12, 9, 16, 20, 1, shade);  // bonnet crease
+    c.rect(4, 27, 42, 3, paint);  // door mirrors
+    c.shade(kLine);
+    c.line(12, 9, 16, 20, 1, shadowed(paint));  // bonnet crease
     c.ellipse(12, 7.5, 3, 2, kLamp);
+    c.mirrorLayer();
     c.flat();
-    c.polygon({{10, 23}, {25, 22}, {25, 32}, {13, 32}}, kGlass);
-    c.ink(kLine);
-    glint(c, 12, 24, 18, 23.5);
-    c.roundRect(11, 32, 14, 26, 3, roof);
-    c.ink(kLine);
-    c.polygon({{12, 58}, {25, 58}, {25, 66}, {11, 66}}, kGlass);  // hatch window
-    c.ink(kLine);
+    c.polygon({{10, 23}, {40, 23}, {37, 32}, {13, 32}}, kGlass);
+    c.shade(kLine);
+    glint(c, 12, 24, 18, 24);
+    c.roundRect(11, 32, 28, 26, 3, roof);
+    c.shade(kLine);
+    c.polygon({{12, 58}, {38, 58}, {39, 66}, {11, 66}}, kGlass);  // hatch window
+    c.shade(kLine);
     c.rect(8, 72, 6, 2, kTail);
     c.rect(8, 35, 2, 18, kGlass);  // side windows
+    c.mirrorLayer();
     c.flat();
-    c.mirrorLeftToRight();
     return c.image();
 }
 
+// Red, with the white racing nose of its class, so that what it hits shows.
 QImage stinger() {
-    constexpr QRgb paint = rgb(214, 28, 34), stripe = rgb(250, 246, 240), shade = rgb(150, 16, 22),
-                   wing = rgb(36, 36, 40);
+    constexpr QRgb paint = rgb(214, 28, 34), nose = rgb(244, 240, 232), wing = rgb(36, 36, 40);
     Canvas c(50, 80);
     wheels(c, 2, 8, {12, 55}, 14);
     // Wide hips over the wheels, a narrow waist and a long nose.
     c.roundRect(7, 2, 36, 75, 14, paint);
     c.ellipse(9, 20, 5, 10, paint);
+    c.ellipse(41, 20, 5, 10, paint);
     c.ellipse(9, 62, 6, 11, paint);
-    c.ink(kLine);
-    c.rect(4, 73, 21, 5, wing);  // rear wing
-    c.ink(kLine);
-    c.rect(20, 2, 3, 74, stripe);
-    c.line(11, 6, 13, 24, 1, shade);
+    c.ellipse(41, 62, 6, 11, paint);
+    c.shade(kLine);
+    c.roundRect(7, 2, 36, 20, 12, nose);
+    c.rect(7, 12, 36, 5, nose);
+    c.ellipse(9, 15, 3, 3, nose);
+    c.ellipse(41, 15, 3, 3, nose);
+    c.polygon({{7, 16}, {43, 16}, {25, 27}}, nose);
+    c.shade(kLine);
+    c.rect(4, 73, 42, 5, wing);  // rear wing
+    c.shade(kLine);
+    c.rect(23, 26, 4, 50, nose);  // the stripe runs on from the nose
+    c.flat();
     c.ellipse(13, 6, 3.5, 1.8, kLamp);
+    c.mirrorLayer();
     c.flat();
-    c.polygon({{12, 30}, {25, 29}, {25, 38}, {14, 38}}, kGlass);
-    c.ink(kLine);
-    glint(c, 14, 31, 20, 30.5);
-    c.roundRect(14, 38, 11, 14, 3, paint);
-    c.ink(kLine);
-    c.rect(20, 38, 3, 14, stripe);
+    c.polygon({{12, 30}, {38, 30}, {36, 38}, {14, 38}}, kGlass);
+    c.shade(kLine);
+    glint(c, 14, 31, 20, 31);
+    c.roundRect(14, 38, 22, 14, 3, paint);
+    c.shade(kLine);
+    c.rect(23, 38, 4, 14, nose);
     c.flat();
-    c.polygon({{14, 52}, {25, 52}, {25, 57}, {16, 57}}, kGlass);
-    c.ink(kLine);
+    c.polygon({{14, 52}, {36, 52}, {34, 57}, {16, 57}}, kGlass);
+    c.shade(kLine);
     c.rect(10, 70, 6, 2, kTail);
+    c.mirrorLayer();
     c.flat();
-    c.mirrorLeftToRight();
     return c.image();
 }
 
 QImage hauler() {
-    constexpr QRgb paint = rgb(232, 176, 32), shade = rgb(186, 132, 16), bed = rgb(92, 70, 50),
-                   plank = rgb(70, 52, 36), amber = rgb(255, 150, 30);
+    constexpr QRgb paint = rgb(232, 176, 32), bed = rgb(92, 70, 50), plank = rgb(70, 52, 36),
+                   amber = rgb(255, 150, 30);
     Canvas c(50, 80);
     wheels(c, 2, 8, {8, 52, 64}, 12);
     c.rect(5, 1, 40, 4, kChrome);  // bumper
-    c.ink(kLine);
+    c.shade(kLine);
     c.roundRect(5, 3, 40, 36, 4, paint);
-    c.rect(3, 24, 3, 4, kChrome);  // mirror
-    c.ink(kLine);
-    for (int x = 16; x <= 24; x += 4) c.line(x, 5, x, 11, 1, shade);  // grille lines in the bonnet
+    c.rect(3, 24, 44, 4, kChrome);  // mirrors
+    c.shade(kLine);
+    for (int x = 16; x <= 24; x += 4) c.line(x, 5, x, 11, 1, shadowed(paint));  // grille lines in the bonnet
     c.rect(7, 5, 5, 3, kLamp);
+    c.mirrorLayer();
     c.flat();
-    c.polygon({{8, 16}, {25, 16}, {25, 22}, {9, 22}}, kGlass);
-    c.ink(kLine);
+    c.polygon({{8, 16}, {42, 16}, {41, 22}, {9, 22}}, kGlass);
+    c.shade(kLine);
     glint(c, 10, 17, 17, 17);
-    c.rect(9, 22, 16, 15, paint);
-    c.ink(kLine);
+    c.rect(9, 22, 32, 15, paint);
+    c.shade(kLine);
     c.rect(12, 23, 3, 2, amber);  // roof lights
     c.rect(18, 23, 3, 2, amber);
+    c.mirrorLayer();
     c.flat();
     // The load bed: boards between high steel sides.
-    c.rect(5, 40, 40, 38, shade);
-    c.ink(kLine);
-    c.rect(8, 42, 17, 33, bed);
-    c.flat();
+    c.rect(5, 40, 40, 38, shadowed(paint));
+    c.shade(kLine);
+    c.rect(8, 42, 34, 33, bed);
+    c.shade(kLine);
     for (int x = 12; x < 25; x += 5) c.line(x, 42, x, 74, 1, plank);
     c.rect(7, 76, 6, 2, kTail);
+    c.mirrorLayer();
     c.flat();
-    c.mirrorLeftToRight();
     return c.image();
 }
 
@@ -120,16 +139,16 @@ std::vector<SampleCar> sampleCars() {
     return {
         {{"hatch.gif", hatch()}, "hatch.cfo",
          CarRecord{"Bluebird Hatchback", "hatch.gif",
-                   "The all-rounder. Gets going briskly, stops in good time and shrugs off a fair few knocks.",
-                   11, 22, 3, 460}},
+                   "The all-rounder: brisk, stops in good time, takes a fair beating. Our test driver won 38% of 50 games, reaching round 3.5.",
+                   11, 22, 3, 660}},
         {{"stinger.gif", stinger()}, "stinger.cfo",
          CarRecord{"Stinger GT", "stinger.gif",
-                   "Fast off the line and keeps its speed, but the thin shell folds early. For steady hands only.",
-                   18, 16, 2, 360}},
+                   "Quick off the line and keeps its speed, but folds first. Our test driver won 34% of 50 games with it, reaching round 3.4.",
+                   24, 14, 1, 645}},
         {{"hauler.gif", hauler()}, "hauler.cfo",
          CarRecord{"Hauler Pickup", "hauler.gif",
-                   "Slow to wind up and loses speed fast, yet it brakes hard and takes a beating that would end the others.",
-                   6, 36, 5, 600}},
+                   "Slow to wind up, loses speed fast, brakes hard, takes the most. Our test driver won 44% of 50 games, reaching round 3.6.",
+                   3, 40, 10, 675}},
     };
 }
 

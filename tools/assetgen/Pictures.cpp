@@ -1,11 +1,15 @@
 // The window icon and the title picture, built from the same sprites the road shows.
 #include "Assets.h"
+#include "Canvas.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+
+#include <cmath>
+#include <map>
 
 namespace assetgen {
 
@@ -31,26 +35,116 @@ void stamp(QPainter& p, const QImage& img, int x, int y, int quarterTurns, int s
 
 }  // namespace
 
-QImage windowIcon() {
-    QImage icon(64, 64, QImage::Format_ARGB32);
+
+namespace {
+
+// The smallest icon, placed pixel by pixel: at 16 pixels every one counts.
+QImage icon16() {
+    static const char* const rows[] = {
+        ".oooooooooooooo.",
+        "ogggKKKKKKggbggo",
+        "ogKLRRRRrKgbBbgo",
+        "oTKYRRRRYKTBBBbo",
+        "oTKLRRRRrKTbBhBo",
+        "oTKWWWWWWKTgbBgo",
+        "ogKWWWWWWKgggbgo",
+        "ogKLRRRRrKgggggo",
+        "ogKLRRRRrKggbggo",
+        "ogKLRRRRrKgggggo",
+        "oTKWWWWWWKTggggo",
+        "oTKLRRRRrKTggggo",
+        "oTKrRRRRrKTggggo",
+        "ogKrrRRrrKgggggo",
+        "oggKKKKKKggggggo",
+        ".oooooooooooooo.",
+    };
+    const std::map<char, QRgb> colours = {
+        {'.', 0u},
+        {'o', qRgb(34, 34, 38)},    {'g', qRgb(118, 118, 122)}, {'K', qRgb(18, 18, 22)},
+        {'R', qRgb(214, 28, 34)},   {'r', qRgb(146, 16, 26)},   {'L', qRgb(240, 92, 84)},
+        {'W', qRgb(52, 76, 108)},   {'Y', qRgb(252, 248, 200)}, {'T', qRgb(40, 40, 44)},
+        {'B', qRgb(132, 0, 10)},    {'b', qRgb(196, 14, 26)},   {'h', qRgb(250, 130, 126)},
+    };
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) icon.setPixel(x, y, colours.at(rows[y][x]));
+    return icon;
+}
+
+constexpr QRgb kIconRim = rgb(34, 34, 38), kIconRoad = rgb(118, 118, 122), kIconRed = rgb(214, 28, 34),
+               kIconBlood = rgb(150, 4, 14), kIconBloodRim = rgb(84, 0, 6);
+
+// 24 and 32 pixels: the same car and splat drawn for the size, not shrunk.
+QImage smallIcon(int n) {
+    const double u = n / 24.0;
+    Canvas c(n, n);
+    c.roundRect(1, 1, n - 2, n - 2, 3 * u, kIconRoad);
+    c.ink(kIconRim);
+    for (double y : {3.0, 17.0}) {
+        c.roundRect(static_cast<int>(1.5 * u), static_cast<int>(y * u), static_cast<int>(3 * u), static_cast<int>(5 * u), 1, rgb(40, 40, 44));
+        c.roundRect(static_cast<int>(13.5 * u), static_cast<int>(y * u), static_cast<int>(3 * u), static_cast<int>(5 * u), 1, rgb(40, 40, 44));
+    }
+    c.ink(rgb(18, 18, 22));
+    c.roundRect(static_cast<int>(3 * u), static_cast<int>(1.5 * u), static_cast<int>(12 * u), static_cast<int>(21 * u), 3 * u, kIconRed);
+    c.shade(rgb(18, 18, 22));
+    c.rect(static_cast<int>(5 * u), static_cast<int>(7 * u), static_cast<int>(8 * u), static_cast<int>(3 * u), rgb(52, 76, 108));
+    c.rect(static_cast<int>(5 * u), static_cast<int>(16 * u), static_cast<int>(8 * u), static_cast<int>(2 * u), rgb(52, 76, 108));
+    c.ink(rgb(18, 18, 22));
+    c.dot(static_cast<int>(5 * u), static_cast<int>(3 * u), rgb(252, 248, 200));
+    c.dot(static_cast<int>(12 * u), static_cast<int>(3 * u), rgb(252, 248, 200));
+    c.flat();
+    // The splat, with drops flung ahead.
+    c.ellipse(19.5 * u, 6 * u, 3 * u, 2.6 * u, kIconBlood);
+    c.ellipse(18 * u, 4.5 * u, 1.6 * u, 1.6 * u, kIconBlood);
+    c.ellipse(21 * u, 1.8 * u, 0.9 * u, 0.9 * u, kIconBlood);
+    c.ellipse(22.2 * u, 9.8 * u, 0.9 * u, 0.9 * u, kIconBlood);
+    c.ellipse(17.5 * u, 11 * u, 0.8 * u, 0.8 * u, kIconBlood);
+    c.ink(kIconBloodRim);
+    c.dot(static_cast<int>(18.5 * u), static_cast<int>(5 * u), rgb(250, 130, 126));
+    c.flat();
+    return c.image();
+}
+
+// From 48 pixels on there is room for the game's own pictures.
+QImage largeIcon(int n) {
+    QImage icon(n, n, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(30, 30, 34), 2));
+    const double u = n / 64.0;
+    p.setPen(QPen(QColor(30, 30, 34), 2 * u));
     p.setBrush(kRoad);
-    p.drawRoundedRect(QRectF(1, 1, 62, 62), 10, 10);
+    p.drawRoundedRect(QRectF(u, u, n - 2 * u, n - 2 * u), 10 * u, 10 * u);
     p.setPen(Qt::NoPen);
     p.setBrush(kMarking);
     for (int y = 4; y < 60; y += 16) {
-        p.drawRect(QRectF(6, y, 3, 9));
-        p.drawRect(QRectF(55, y, 3, 9));
+        p.drawRect(QRectF(6 * u, y * u, 3 * u, 9 * u));
+        p.drawRect(QRectF(55 * u, y * u, 3 * u, 9 * u));
     }
-    // The car shrunk smoothly: at 64 pixels detail matters less than shape.
-    const QImage car = sampleCars().front().picture.image.scaled(35, 56, Qt::IgnoreAspectRatio,
-                                                                  Qt::SmoothTransformation);
-    p.drawImage((64 - car.width()) / 2, (64 - car.height()) / 2, car);
+    const auto sprites = roadSprites();
+    QImage car = sampleCars()[1].picture.image, blood = sprite(sprites, "rabblood.gif");
+    // Whole-number enlargements stay crisp; below 1x, smooth shrinking reads better.
+    const double scale = n >= 256 ? 2.0 : n >= 128 ? 1.0 : n * 0.72 / car.height();
+    const auto fit = [&](const QImage& img) {
+        const QSize size(static_cast<int>(img.width() * scale + 0.5), static_cast<int>(img.height() * scale + 0.5));
+        return img.scaled(size, Qt::IgnoreAspectRatio, scale >= 1 ? Qt::FastTransformation : Qt::SmoothTransformation);
+    };
+    car = fit(car);
+    blood = fit(blood);
+    p.drawImage(QPointF(n * 0.93 - blood.width(), n * 0.06), blood);
+    p.drawImage(QPointF(std::round(n * 0.40 - car.width() / 2.0), std::round((n - car.height()) / 2.0)), car);
     return icon;
 }
+
+}  // namespace
+
+std::vector<std::pair<int, QImage>> hicolorIcons() {
+    std::vector<std::pair<int, QImage>> icons{{16, icon16()}, {24, smallIcon(24)}, {32, smallIcon(32)}};
+    for (int n : {48, 64, 128, 256}) icons.emplace_back(n, largeIcon(n));
+    return icons;
+}
+
+QImage windowIcon() { return largeIcon(64); }
 
 QImage titlePicture() {
     constexpr int kW = 397, kH = 214, kRoadTop = 100, kRoadBottom = 204;
@@ -69,25 +163,27 @@ QImage titlePicture() {
     p.fillRect(0, kRoadBottom - 3, kW, 3, kMarking);
     for (int x = 6; x < kW; x += 40) p.fillRect(x, (kRoadTop + kRoadBottom) / 2 - 1, 22, 3, kMarking);
 
-    // Skid marks snaking up to the car.
+    const auto sprites = roadSprites();
+    const QImage car = sampleCars()[1].picture.image;
+    constexpr int kCarX = 150, kCarY = 127;
+    // Turned nose right, the rear tyres sit 10 to 24 pixels in from the car's
+    // left and 2 to 10 and 40 to 48 down; the skids end under them.
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(48, 48, 50, 200), 4, Qt::SolidLine, Qt::RoundCap));
-    for (int offset : {0, 30}) {
+    p.setPen(QPen(QColor(44, 44, 46, 210), 7, Qt::SolidLine, Qt::FlatCap));
+    for (const double tyre : {kCarY + 6.0, kCarY + 44.0}) {
         QPainterPath skid;
-        skid.moveTo(0, 176 + offset / 3);
-        skid.cubicTo(50, 190, 90, 120 + offset, 150, 140 + offset * 0.6);
+        skid.moveTo(0, tyre + 30);
+        skid.cubicTo(50, tyre + 34, 90, tyre - 14, kCarX + 16, tyre);
         p.drawPath(skid);
     }
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    const auto sprites = roadSprites();
-    const QImage car = sampleCars()[1].picture.image;
-    stamp(p, car, 150, 127, 1, 1);  // nose to the right
-    stamp(p, sprite(sprites, "rabbit.gif"), 262, 150, 1, 1);
+    stamp(p, car, kCarX, kCarY, 1, 1);  // nose to the right
     stamp(p, sprite(sprites, "rabblood.gif"), 60, 160, 0, 1);
-    stamp(p, sprite(sprites, "doe.gif"), 316, 104, 0, 1);
+    stamp(p, sprite(sprites, "rabbit.gif"), 262, 146, 3, 1);  // dashing across the road
+    stamp(p, sprite(sprites, "doe.gif"), 300, 108, 0, 1);    // on the road, clear of the verge
     stamp(p, sprite(sprites, "squirrel.gif"), 10, 70, 0, 1);
-    for (int x : {318, 344, 370}) stamp(p, sprite(sprites, "cone.gif"), x, 168, 0, 1);
+    for (int x : {318, 344, 370}) stamp(p, sprite(sprites, "cone.gif"), x, 172, 0, 1);
 
     // The name, big and slanted as if it were going too fast.
     p.setRenderHint(QPainter::Antialiasing);
