@@ -148,16 +148,14 @@ struct Cursor {
         return corrupt("a number longer than 64 bits", at);
     }
     // A length: within `max` and within what is left of the file.
-    bool length(std::size_t& n, std::size_t max, const char* what) {
+    bool length(std::size_t& n, std::size_t max, const char* what, const char* unit = "bytes") {
         const std::size_t at = pos;
         std::uint64_t v = 0;
         if (!var(v)) return false;
-        if (v > max) return corrupt(std::string(what) + " of " + std::to_string(v) + " bytes (at most " +
-                                        std::to_string(max) + ")",
-                                    at);
-        if (v > left()) return corrupt(std::string(what) + " of " + std::to_string(v) + " bytes, " +
-                                           std::to_string(left()) + " left in the file",
-                                       at);
+        const std::string size = std::string(what) + " of " + std::to_string(v) + " " + unit;
+        if (v > max) return corrupt(size + " (at most " + std::to_string(max) + ")", at);
+        // Every byte or name takes at least a byte of the file.
+        if (v > left()) return corrupt(size + ", " + std::to_string(left()) + " bytes left in the file", at);
         n = static_cast<std::size_t>(v);
         return true;
     }
@@ -598,8 +596,7 @@ bool Reader::read(Event& e) {
                 case kCarList: {
                     CarList l;
                     std::size_t n = 0;
-                    // Every name takes at least its length byte.
-                    good = c.length(n, kMaxCarFiles, "a list of car files");
+                    good = c.length(n, kMaxCarFiles, "a list of car files", "names");
                     for (std::size_t i = 0; good && i < n; ++i) {
                         std::string name;
                         good = c.str(name, kMaxName, "a car file name");
