@@ -71,6 +71,7 @@ public:
     [[noreturn]] void endProgram() override { throw ProgramEnded{}; }
 
 private:
+    Outcome runGame();
     // Runs the recorded inputs until `done` holds.
     void pump(const std::function<bool()>& done);
     void runDialog(Modal kind, void* dialog, const bool& closed);
@@ -241,6 +242,12 @@ WindowMetrics Replayer::windowMetrics() {
 TextSize Replayer::bannerTextSize(const std::string&) { return take<TextMeasured>("the size of a text").size; }
 
 Outcome Replayer::run() {
+    Outcome out = runGame();
+    if (game_) view_.finished(*game_);
+    return out;
+}
+
+Outcome Replayer::runGame() {
     Outcome out;
     if (!reader_.ok()) {
         out.error = reader_.error();

@@ -37,6 +37,8 @@ public:
     // default is a blank picture, which is all the game's rules look at.
     virtual PictureRef picture(const std::string& relativePath, int width, int height,
                                const std::vector<std::uint8_t>* bytes);
+    // The game as the replay left it, just before it goes.
+    virtual void finished(Game& game) { (void)game; }
     virtual MediaPlayer* midiPlayer() { return nullptr; }
     virtual MediaPlayer* wavPlayer() { return nullptr; }
     virtual void playSound(const std::string& relativePath) { (void)relativePath; }

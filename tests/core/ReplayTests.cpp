@@ -213,27 +213,90 @@ const Session kSessions[] = {
 
 }  // namespace
 
-TEST(Replay, ScriptedSessionsReplayToTheStateTheyEndedIn) {
+namespace {
+
+// The field and the numbers as the player last saw them, live and replayed.
+// The car's blood is not compared: a replay's pictures are blank.
+void expectSameGame(const Game& live, const Game& replayed) {
+    const Screen& a = live.screen;
+    const Screen& b = replayed.screen;
+    EXPECT_EQ(a.car.left, b.car.left);
+    EXPECT_EQ(a.car.width, b.car.width);
+    EXPECT_EQ(a.dashTops, b.dashTops);
+    const auto sameSprites = [](const auto& x, const auto& y, int n, const char* what) {
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_EQ(x.exists(i), y.exists(i)) << what << " " << i;
+            if (!x.exists(i)) continue;
+            const Sprite& p = *x.get(i);
+            const Sprite& q = *y.get(i);
+            EXPECT_EQ(p.left, q.left) << what << " " << i;
+            EXPECT_EQ(p.top, q.top) << what << " " << i;
+            EXPECT_EQ(p.width, q.width) << what << " " << i;
+            EXPECT_EQ(p.height, q.height) << what << " " << i;
+        }
+    };
+    sameSprites(a.picAnimals, b.picAnimals, 15, "animal");
+    sameSprites(a.picObs, b.picObs, 10, "cone");
+    EXPECT_EQ(a.banner.text, b.banner.text);
+    EXPECT_EQ(a.banner.visible, b.banner.visible);
+    EXPECT_EQ(a.banner.left, b.banner.left);
+    EXPECT_EQ(a.banner.top, b.banner.top);
+    EXPECT_EQ(a.panels, b.panels);
+    EXPECT_EQ(a.speedGauge.value, b.speedGauge.value);
+    EXPECT_EQ(a.damageGauge.value, b.damageGauge.value);
+    EXPECT_EQ(a.damageGauge.maximum, b.damageGauge.maximum);
+    EXPECT_EQ(a.caption, b.caption);
+    EXPECT_EQ(a.musicChecked, b.musicChecked);
+    EXPECT_EQ(a.soundChecked, b.soundChecked);
+    EXPECT_EQ(a.pauseChecked, b.pauseChecked);
+    const GameState& s = live.state;
+    const GameState& t = replayed.state;
+    EXPECT_EQ(s.speed, t.speed);
+    EXPECT_EQ(s.scrollStep, t.scrollStep);
+    EXPECT_EQ(s.clockMinutes * 60 + s.clockSeconds, t.clockMinutes * 60 + t.clockSeconds);
+    EXPECT_EQ(s.accelerating, t.accelerating);
+    EXPECT_EQ(s.carName, t.carName);
+    EXPECT_EQ(s.carDamageLimit, t.carDamageLimit);
+    EXPECT_EQ(s.smiteCounts, t.smiteCounts);
+    for (TimerId id : {TimerId::Timer1, TimerId::Timer2, TimerId::Timer3, TimerId::WinGame}) {
+        auto& l = const_cast<Game&>(live).timer(id);
+        auto& r = const_cast<Game&>(replayed).timer(id);
+        EXPECT_EQ(l.enabled(), r.enabled());
+        EXPECT_EQ(l.interval(), r.interval());
+    }
+}
+
+struct Comparing : View {
+    const Game* live = nullptr;
+    bool compared = false;
+    void finished(Game& replayed) override {
+        expectSameGame(*live, replayed);
+        compared = true;
+    }
+};
+
+}  // namespace
+
+TEST(Replay, ScriptedSessionsReplayToTheGameTheyEndedIn) {
     for (const Session& c : kSessions) {
         SCOPED_TRACE(c.name);
-        Bytes bytes;
-        FinalState live;
-        {
-            ReplayFolder dir;
-            Recorded s(dir.path.string());
-            addCars(dir, s.fake);
-            bytes = s.play(c.script);
-            const GameState& st = s.game.state;
-            live = {s.game.roundsEnded, st.skill, st.score, st.carDamage, st.obstaclesHit, st.animalsLeft,
-                    c.ending, s.game.rng.state()};
-            live.roundsPlayed = c.roundsPlayed;
-        }
+        auto dir = std::make_unique<ReplayFolder>();
+        Recorded s(dir->path.string());
+        addCars(*dir, s.fake);
+        const Bytes bytes = s.play(c.script);
+        const GameState& st = s.game.state;
+        const FinalState live{c.roundsPlayed, st.skill, st.score, st.carDamage, st.obstaclesHit, st.animalsLeft,
+                              c.ending, s.game.rng.state()};
         // The folder is gone: the replay needs nothing but the recording.
-        const Outcome out = verify(bytes);
+        dir.reset();
+        Comparing view;
+        view.live = &s.game;
+        const Outcome out = play(bytes, view);
         EXPECT_TRUE(out.ok) << out.error;
         EXPECT_EQ(out.state, live) << describe(out.state) << " / " << describe(live);
         ASSERT_TRUE(out.recorded);
         EXPECT_EQ(*out.recorded, live);
+        EXPECT_TRUE(view.compared);
     }
 }
 
