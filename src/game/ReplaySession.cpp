@@ -36,6 +36,10 @@ const char* Session::refusal(const Record& r) const {
                                  std::is_same_v<T, MainWindowClosed>) {
                 if (!mainShown_ || mainHidden_) return "while the main window was not shown";
                 if (!open_.empty()) return "while a dialog was open";
+                if constexpr (std::is_same_v<T, KeyDown> || std::is_same_v<T, KeyUp>) {
+                    // What a file can hold: a virtual key code and the Shift, Ctrl and Alt bits.
+                    if (in.code < 1 || in.code > 255 || in.shift < 0 || in.shift > 7) return "of no key there is";
+                }
                 if constexpr (std::is_same_v<T, KeyUp>) {
                     if (in.code < 0 || in.code > 255 || !keysDown_[static_cast<std::size_t>(in.code)])
                         return "of a key that was not down";
@@ -48,7 +52,10 @@ const char* Session::refusal(const Record& r) const {
                 return dialogRefusal(Modal::SelectCar);
             } else if constexpr (std::is_same_v<T, ReportOK>) {
                 return dialogRefusal(Modal::RoundOver);
-            } else if constexpr (std::is_same_v<T, SkillChosen> || std::is_same_v<T, CheatCloseBox>) {
+            } else if constexpr (std::is_same_v<T, SkillChosen>) {
+                if (in.skill < 1 || in.skill > 4) return "that the skill dialog has no button for";
+                return dialogRefusal(Modal::Cheat);
+            } else if constexpr (std::is_same_v<T, CheatCloseBox>) {
                 return dialogRefusal(Modal::Cheat);
             } else if constexpr (std::is_same_v<T, AboutOK>) {
                 return dialogRefusal(Modal::About);
