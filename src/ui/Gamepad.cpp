@@ -236,7 +236,9 @@ void Gamepad::settle(std::uint64_t now) {
             key.down = false;
             sink_.padKeyUp(virtualKey(k));
         } else if (want && now >= key.due) {
-            key.due = now + static_cast<std::uint64_t>(repeat_.intervalMs);
+            // On the repeat's own beat, not the pump's; after a stall, one repeat and on from now.
+            key.due += static_cast<std::uint64_t>(repeat_.intervalMs);
+            if (key.due <= now) key.due = now + static_cast<std::uint64_t>(repeat_.intervalMs);
             sink_.padKeyDown(virtualKey(k), true);
         }
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/Drive.h"
 #include "ui/Gamepad.h"
 
 namespace skidpelt::ui {
@@ -207,6 +209,13 @@ TEST_F(GamepadTest, HeldKeysRepeatAtTheKeyboardRateUntilTheLastSourceLetsGo) {
     EXPECT_EQ(sink.take(), Log{"up 38"});
     pump(1000);
     EXPECT_EQ(sink.take(), Log{});
+
+    // Pumped every 8 ms, the repeats keep their own 33 ms beat: 500, 533, ... 995.
+    device->button(SDL_CONTROLLER_BUTTON_B, true);
+    pump();
+    for (int t = 0; t < 1000; t += 8) pump(8);
+    const Log held = sink.take();
+    EXPECT_EQ(std::count(held.begin(), held.end(), "repeat 40"), 16);
 }
 
 TEST_F(GamepadTest, ADialogHoldsBackRepeatsAndReleasesUntilItCloses) {
@@ -259,6 +268,66 @@ TEST_F(GamepadTest, ADialogsLoopPumpingFromInsideTheSinkTakesEachEventOnce) {
     pump();
     EXPECT_EQ(seenInside, (Log{"menu NewGame", "focus next"}));
     EXPECT_EQ(sink.take(), (Log{"menu NewGame", "focus next"})) << "not steered by as well once the dialog has gone";
+}
+
+// A round driven with nothing but the pad, the way the window will connect it.
+TEST_F(GamepadTest, DrivesARoundOfTheGame) {
+    test::Harness h;
+    Game& g = h.game;
+    struct Driver : GamepadSink {
+        Game& g;
+        explicit Driver(Game& game) : g(game) {}
+        void padKeyDown(int vk, bool) override { g.Form_KeyDown(static_cast<i16>(vk), 0); }
+        void padKeyUp(int vk) override { g.Form_KeyUp(static_cast<i16>(vk), 0); }
+        void padMenu(PadMenu m) override { m == PadMenu::NewGame ? g.mnuNew_Click() : g.mnuPause_Click(); }
+        void padFocus(bool) override {}
+        void padActivate() override {}
+        void padCancel() override {}
+        bool padInDialog() const override { return false; }
+    } driver(g);
+    device.reset();
+    pad = std::make_unique<Gamepad>(driver, KeyRepeat{500, 33}, [](const std::string&) {});
+    device = std::make_unique<VirtualPad>();
+    // Pumped every 8 ms while the game's clock runs alongside.
+    const auto play = [&](int ms) {
+        for (int t = 0; t < ms; t += Gamepad::kPadPollMs) {
+            pump(Gamepad::kPadPollMs);
+            h.platform.advance(Gamepad::kPadPollMs);
+        }
+    };
+    play(8);
+
+    g.Form_Load();
+    test::giveCar(g, 10, 20, 5, 1000);
+    h.platform.onSelectCar = [](SelectCarDialog& d) { d.cmdOK_Click(); };
+    device->button(SDL_CONTROLLER_BUTTON_BACK, true);
+    play(16);
+    device->button(SDL_CONTROLLER_BUTTON_BACK, false);
+    play(2400);
+    ASSERT_EQ(g.state.skill, 1) << "Back is New Game, and the round is on";
+
+    device->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    play(1000);
+    EXPECT_TRUE(g.state.accelerating);
+    EXPECT_GE(g.state.speed, 150) << "a held trigger accelerates press after press";
+    const float left = g.screen.car.left;
+    device->axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    play(200);
+    device->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    EXPECT_LT(g.screen.car.left, left) << "the stick steers";
+
+    device->unplug();  // with the trigger still held
+    play(16);
+    EXPECT_FALSE(g.state.accelerating);
+    const i16 speed = g.state.speed;
+    play(2000);
+    EXPECT_LT(g.state.speed, speed) << "the car coasts once the pad is gone";
+
+    device = std::make_unique<VirtualPad>();
+    play(16);
+    device->button(SDL_CONTROLLER_BUTTON_START, true);
+    play(16);
+    EXPECT_TRUE(g.state.paused) << "Start is Pause";
 }
 
 }  // namespace skidpelt::ui
