@@ -1,0 +1,212 @@
+#include "game/ReplayRecorder.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "game/Dialogs.h"
+#include "game/Files.h"
+#include "skidpelt/Version.h"
+
+namespace skidpelt::replay {
+
+namespace {
+
+Header makeHeader(std::uint64_t seed, std::uint32_t startMs) {
+    Header h;
+    h.gameVersion = {static_cast<std::uint16_t>(kVersionMajor), static_cast<std::uint16_t>(kVersionMinor),
+                     static_cast<std::uint16_t>(kVersionRevision)};
+    h.seed = seed;
+    h.startTimeOfDayMs = startMs;
+    return h;
+}
+
+std::uint32_t toMilliseconds(float secondsSinceMidnight) {
+    const double ms = std::floor(static_cast<double>(secondsSinceMidnight) * 1000.0);
+    if (!(ms >= 0)) return 0;
+    return static_cast<std::uint32_t>(std::fmod(ms, static_cast<double>(kMillisecondsPerDay)));
+}
+
+bool same(const WindowMetrics& a, const WindowMetrics& b) {
+    return a.outerWidth == b.outerWidth && a.outerHeight == b.outerHeight && a.screenTop == b.screenTop;
+}
+
+}  // namespace
+
+Recorder::Recorder(Platform& inner, Clock clock, std::uint64_t seed)
+    : inner_(inner),
+      clock_(std::move(clock)),
+      origin_(clock_()),
+      startTimeOfDayMs_(toMilliseconds(inner.timeOfDay())),
+      writer_(makeHeader(seed, startTimeOfDayMs_)) {}
+
+std::uint64_t Recorder::now() {
+    const std::uint64_t t = clock_();
+    const std::uint64_t at = t > origin_ ? t - origin_ : 0;
+    return std::max(at, moment_);
+}
+
+void Recorder::record(std::uint64_t at, const Record& r) {
+    if (finished_) return;
+    writer_.add(at, r);
+}
+
+void Recorder::hand(const Input& in) {
+    if (!game()) return;
+    if (const auto* click = std::get_if<CarClicked>(&in)) {
+        SelectCarDialog* dialog = carDialog();
+        if (!dialog) return;
+        moment_ = now();
+        selecting_ = Selection{click->file, moment_, std::nullopt, false};
+        struct Done {
+            std::optional<Selection>& s;
+            ~Done() { s.reset(); }
+        } done{selecting_};
+        dialog->File1_Click(click->file);
+        if (!selecting_->written) writeSelection(true);
+        return;
+    }
+    const Record r = std::visit(
+        [](const auto& v) -> Record {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, CarClicked>) return CarCancel{};
+            else return v;
+        },
+        in);
+    if (refusal(r)) return;
+    moment_ = now();
+    record(moment_, r);
+    deliver(r);
+}
+
+void Recorder::writeSelection(bool valid) {
+    Selection& s = *selecting_;
+    s.written = true;
+    const GameState& st = game()->state;
+    CarSelected c{s.file, valid, {st.carName, st.carPicture, st.carComments, st.carAccel, st.carBraking, st.carCoasting,
+                                  st.carDamageLimit},
+                  s.picture};
+    if (c.picture && !c.picture->bytes.empty()) selectionBytes_ = c.picture->bytes;
+    record(s.at, c);
+}
+
+std::optional<PictureInfo> Recorder::describePicture(const std::string& path, const PictureRef& pic) {
+    if (!pic) return std::nullopt;
+    PictureInfo info{pic->width, pic->height, {}};
+    if (pic->width > kMaxPictureSide || pic->height > kMaxPictureSide)
+        inner_.warn("skidpelt: " + path + " is too large a picture to replay");
+    // The car is the player's own, so its picture travels with the replay; the
+    // game's own art is the same wherever the replay is watched.
+    if (relativePath(path).rfind("cars/", 0) == 0) {
+        files::ReadOutcome f = files::readRegularFile(path, kMaxPictureBytes);
+        if (f.ok()) info.bytes = std::move(f.bytes);
+    }
+    return info;
+}
+
+PictureRef Recorder::loadPicture(const std::string& path) {
+    PictureRef pic = inner_.loadPicture(path);
+    auto info = describePicture(path, pic);
+    if (selecting_ && !selecting_->written) {
+        selecting_->picture = std::move(info);
+        return pic;
+    }
+    PictureLoaded p{relativePath(path), std::move(info), false};
+    if (p.picture && !p.picture->bytes.empty() && p.picture->bytes == selectionBytes_) {
+        p.sameAsSelection = true;
+        p.picture->bytes.clear();
+    }
+    record(moment_, p);
+    return pic;
+}
+
+void Recorder::runSelectCar(SelectCarDialog& dialog) {
+    record(moment_, CarList{dialog.files});
+    Opened open(*this, Modal::SelectCar, &dialog);
+    inner_.runSelectCar(dialog);
+}
+
+void Recorder::runRoundOver(RoundOverDialog& dialog) {
+    noteReport(dialog);
+    Opened open(*this, Modal::RoundOver, &dialog);
+    inner_.runRoundOver(dialog);
+}
+
+void Recorder::runCheat(CheatDialog& dialog) {
+    Opened open(*this, Modal::Cheat, &dialog);
+    inner_.runCheat(dialog);
+}
+
+void Recorder::runAbout(AboutDialog& dialog) {
+    Opened open(*this, Modal::About, &dialog);
+    inner_.runAbout(dialog);
+}
+
+void Recorder::showMainWindow() {
+    mainShown_ = true;
+    inner_.showMainWindow();
+}
+
+void Recorder::hideMainWindow() {
+    mainHidden_ = true;
+    inner_.hideMainWindow();
+}
+
+void Recorder::messageBox(const std::string& text, const std::string& title) {
+    // "Invalid File": what the click left must be on record before whatever
+    // happens while the box is up.
+    if (selecting_ && !selecting_->written) writeSelection(false);
+    {
+        Opened open(*this, Modal::MessageBox, nullptr);
+        inner_.messageBox(text, title);
+    }
+    moment_ = now();
+    record(moment_, MessageOK{});
+}
+
+bool Recorder::askYesNo(const std::string& text, const std::string& title) {
+    bool yes = false;
+    {
+        Opened open(*this, Modal::Question, nullptr);
+        yes = inner_.askYesNo(text, title);
+    }
+    moment_ = now();
+    record(moment_, Answer{yes});
+    noteAnswer(yes);
+    return yes;
+}
+
+float Recorder::timeOfDay() { return timeOfDayAt(startTimeOfDayMs_, moment_); }
+
+WindowMetrics Recorder::windowMetrics() {
+    const WindowMetrics m = inner_.windowMetrics();
+    if (same(m, metrics_)) {
+        ++metricsCalls_;
+    } else {
+        record(moment_, MetricsChanged{metricsCalls_, m});
+        metrics_ = m;
+        metricsCalls_ = 0;
+    }
+    return m;
+}
+
+TextSize Recorder::bannerTextSize(const std::string& text) {
+    const TextSize s = inner_.bannerTextSize(text);
+    record(moment_, TextMeasured{s});
+    return s;
+}
+
+const std::vector<std::uint8_t>& Recorder::finish() {
+    if (!finished_) {
+        writer_.add(now(), End{finalState()});
+        finished_ = true;
+    }
+    return writer_.bytes();
+}
+
+void Recorder::endProgram() {
+    finish();
+    if (onFinished) onFinished(writer_.bytes());
+    inner_.endProgram();
+    std::abort();  // a platform's endProgram never comes back
+}
+
+}  // namespace skidpelt::replay

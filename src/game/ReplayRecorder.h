@@ -1,0 +1,97 @@
+#pragma once
+// Records a session: the game is built on the recorder, which stands in front of
+// the real platform, and the platform hands every input to hand() instead of to
+// the game. Everything the game asks of the platform is passed on and noted.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "game/ReplaySession.h"
+
+namespace skidpelt::replay {
+
+// A car file clicked in Select Car; the recording keeps what came of it.
+struct CarClicked {
+    std::string file;
+};
+
+using Input = std::variant<TimerFired, KeyDown, KeyUp, Menu, PlayerDone, MainWindowClosed, CarClicked, CarCancel, CarOK,
+                           CarCloseBox, ReportOK, SkillChosen, CheatCloseBox, AboutOK, VictoryButton>;
+
+class Recorder final : public Session {
+public:
+    // Milliseconds on the program's clock; it must never go back.
+    using Clock = std::function<std::uint64_t()>;
+
+    Recorder(Platform& inner, Clock clock, std::uint64_t seed);
+    // The game built on this recorder.
+    void attach(Game& game) { attachGame(game); }
+
+    // Records the input and hands it to the game. An input the game could not
+    // have taken (a timer already stopped, a key while a dialog is open) is
+    // dropped: it would change nothing, and a replay would refuse it.
+    void hand(const Input& in);
+
+    // Writes the end record, once, and returns the whole replay.
+    const std::vector<std::uint8_t>& finish();
+    const std::vector<std::uint8_t>& bytes() const { return writer_.bytes(); }
+    bool finished() const { return finished_; }
+    // Runs with the finished replay when the game ends the program, just before it ends.
+    std::function<void(const std::vector<std::uint8_t>&)> onFinished;
+
+    PictureRef loadPicture(const std::string& path) override;
+    void timerChanged(TimerId id, bool enabled, int intervalMs) override { inner_.timerChanged(id, enabled, intervalMs); }
+    void runSelectCar(SelectCarDialog& dialog) override;
+    void runRoundOver(RoundOverDialog& dialog) override;
+    void runCheat(CheatDialog& dialog) override;
+    void runAbout(AboutDialog& dialog) override;
+    void showWinGame(WinGameDialog& dialog) override { inner_.showWinGame(dialog); }
+    void showSplash(SplashWindow& splash) override { inner_.showSplash(splash); }
+    void destroySplash() override { inner_.destroySplash(); }
+    void showMainWindow() override;
+    void hideMainWindow() override;
+    void messageBox(const std::string& text, const std::string& title) override;
+    bool askYesNo(const std::string& text, const std::string& title) override;
+    MediaPlayer& midiPlayer() override { return inner_.midiPlayer(); }
+    MediaPlayer& wavPlayer() override { return inner_.wavPlayer(); }
+    void playSound(const std::string& path) override { inner_.playSound(path); }
+    void preloadSound(const std::string& path) override { inner_.preloadSound(path); }
+    float timeOfDay() override;
+    std::string programFolder() override { return inner_.programFolder(); }
+    std::string userCarFolder() override { return inner_.userCarFolder(); }
+    WindowMetrics windowMetrics() override;
+    TextSize bannerTextSize(const std::string& text) override;
+    void warn(const std::string& line) override { inner_.warn(line); }
+    [[noreturn]] void endProgram() override;
+
+private:
+    std::uint64_t now();
+    void record(std::uint64_t at, const Record& r);
+    void writeSelection(bool valid);
+    std::optional<PictureInfo> describePicture(const std::string& path, const PictureRef& pic);
+
+    Platform& inner_;
+    Clock clock_;
+    std::uint64_t origin_;
+    std::uint32_t startTimeOfDayMs_;
+    Writer writer_;
+    std::uint64_t moment_ = 0;  // of the latest input
+    bool finished_ = false;
+
+    WindowMetrics metrics_{};
+    std::uint32_t metricsCalls_ = 0;
+
+    // A car file being clicked: what came of it is written once it is known.
+    struct Selection {
+        std::string file;
+        std::uint64_t at = 0;
+        std::optional<PictureInfo> picture;
+        bool written = false;
+    };
+    std::optional<Selection> selecting_;
+    std::vector<std::uint8_t> selectionBytes_;
+};
+
+}  // namespace skidpelt::replay

@@ -1,0 +1,333 @@
+#include "game/Replayer.h"
+
+#include <functional>
+#include <memory>
+
+#include "carfiles/CarFile.h"
+#include "game/Dialogs.h"
+#include "skidpelt/Version.h"
+
+namespace skidpelt::replay {
+
+PictureRef View::picture(const std::string&, int width, int height, const std::vector<std::uint8_t>*) {
+    auto p = std::make_shared<Picture>();
+    p->width = width;
+    p->height = height;
+    return p;
+}
+
+namespace {
+
+struct NullPlayer : MediaPlayer {
+    void setDeviceType(std::string_view) override {}
+    void setFileName(std::string_view) override {}
+    void setWait(bool) override {}
+    void setNotify(bool) override {}
+    void command(std::string_view) override {}
+};
+
+// Ways out of the game's handlers, caught where the replay began.
+struct Diverged {
+    std::string why;
+};
+struct EndReached {};
+struct Stopped {};
+struct ProgramEnded {};
+
+class Replayer final : public Session {
+public:
+    Replayer(std::span<const std::uint8_t> bytes, View& view) : reader_(bytes), view_(view) {}
+
+    Outcome run();
+
+    PictureRef loadPicture(const std::string& path) override;
+    void timerChanged(TimerId, bool, int) override {}
+    void runSelectCar(SelectCarDialog& dialog) override;
+    void runRoundOver(RoundOverDialog& dialog) override;
+    void runCheat(CheatDialog& dialog) override { runDialog(Modal::Cheat, &dialog, dialog.closed); }
+    void runAbout(AboutDialog& dialog) override { runDialog(Modal::About, &dialog, dialog.closed); }
+    void showWinGame(WinGameDialog&) override {}
+    void showSplash(SplashWindow&) override {}
+    void destroySplash() override {}
+    void showMainWindow() override;
+    void hideMainWindow() override { mainHidden_ = true; }
+    void messageBox(const std::string& text, const std::string& title) override;
+    bool askYesNo(const std::string& text, const std::string& title) override;
+    MediaPlayer& midiPlayer() override {
+        MediaPlayer* p = view_.midiPlayer();
+        return p ? *p : silent_;
+    }
+    MediaPlayer& wavPlayer() override {
+        MediaPlayer* p = view_.wavPlayer();
+        return p ? *p : silent_;
+    }
+    void playSound(const std::string& path) override { view_.playSound(relativePath(path)); }
+    void preloadSound(const std::string&) override {}
+    float timeOfDay() override { return timeOfDayAt(reader_.header().startTimeOfDayMs, now_); }
+    std::string programFolder() override { return kReplayFolder; }
+    // The car list comes from the recording, so no folder of this machine is read.
+    std::string userCarFolder() override { return {}; }
+    WindowMetrics windowMetrics() override;
+    TextSize bannerTextSize(const std::string& text) override;
+    void warn(const std::string&) override {}
+    [[noreturn]] void endProgram() override { throw ProgramEnded{}; }
+
+private:
+    Outcome runGame();
+    // Runs the recorded inputs until `done` holds.
+    void pump(const std::function<bool()>& done);
+    void runDialog(Modal kind, void* dialog, const bool& closed);
+    void applySelection(const CarSelected& s);
+    template <class T>
+    T take(const char* asked);
+    [[noreturn]] void diverge(const std::string& why) const;
+
+    Reader reader_;
+    View& view_;
+    std::unique_ptr<Game> game_;
+    std::uint64_t now_ = 0;
+    WindowMetrics metrics_{};
+    std::uint32_t metricsCalls_ = 0;
+    std::vector<std::uint8_t> selectionBytes_;
+    NullPlayer silent_;
+};
+
+std::string versionText(const std::array<std::uint16_t, 3>& v) {
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]);
+}
+
+void Replayer::diverge(const std::string& why) const {
+    std::string line = why + " at " + std::to_string(now_) + " ms";
+    const auto& v = reader_.header().gameVersion;
+    if (v[0] != kVersionMajor || v[1] != kVersionMinor || v[2] != kVersionRevision)
+        line += " (recorded by Skidpelt " + versionText(v) + ", this is " + VersionText() + ")";
+    throw Diverged{line};
+}
+
+template <class T>
+T Replayer::take(const char* asked) {
+    Event* e = reader_.peek();
+    if (!e) diverge(reader_.error());
+    if (std::holds_alternative<End>(e->record)) {
+        now_ = e->at;
+        reader_.pop();
+        throw EndReached{};
+    }
+    if (!std::holds_alternative<T>(e->record))
+        diverge(std::string("the game asked for ") + asked + " where the recording has " + describe(e->record));
+    T value = std::get<T>(std::move(e->record));
+    reader_.pop();
+    return value;
+}
+
+void Replayer::pump(const std::function<bool()>& done) {
+    while (!done()) {
+        Event* e = reader_.peek();
+        if (!e) diverge(reader_.error());
+        if (std::holds_alternative<End>(e->record)) {
+            now_ = e->at;
+            reader_.pop();
+            throw EndReached{};
+        }
+        if (!isInput(e->record))
+            diverge(std::string("the recording has ") + describe(e->record) + " that the game did not ask for");
+        Event ev = std::move(*e);
+        reader_.pop();
+        if (const char* why = refusal(ev.record)) {
+            now_ = ev.at;
+            diverge(std::string(describe(ev.record)) + " " + why);
+        }
+        now_ = ev.at;
+        if (!view_.waitUntil(now_)) throw Stopped{};
+        if (const auto* s = std::get_if<CarSelected>(&ev.record)) applySelection(*s);
+        else deliver(ev.record);
+        view_.handled();
+    }
+}
+
+void Replayer::runDialog(Modal kind, void* dialog, const bool& closed) {
+    Opened open(*this, kind, dialog);
+    view_.dialogOpened(kind, dialog);
+    struct Close {
+        View& v;
+        Modal k;
+        ~Close() { v.dialogClosed(k); }
+    } close{view_, kind};
+    pump([&] { return closed; });
+}
+
+void Replayer::runSelectCar(SelectCarDialog& dialog) {
+    // The list the player saw, not whatever the folder holds now.
+    dialog.files = take<CarList>("the list of car files").files;
+    dialog.folders.assign(dialog.files.size(), game_->paths.cars);
+    runDialog(Modal::SelectCar, &dialog, dialog.closed);
+}
+
+void Replayer::runRoundOver(RoundOverDialog& dialog) {
+    noteReport(dialog);
+    runDialog(Modal::RoundOver, &dialog, dialog.closed);
+}
+
+void Replayer::applySelection(const CarSelected& s) {
+    SelectCarDialog& d = *carDialog();
+    GameState& st = game_->state;
+    st.carName = s.car.name;
+    st.carPicture = s.car.picture;
+    st.carComments = s.car.comments;
+    st.carAccel = s.car.accel;
+    st.carBraking = s.car.braking;
+    st.carCoasting = s.car.coasting;
+    st.carDamageLimit = s.car.damageLimit;
+    d.selectedFile = s.file;
+    if (s.picture && !s.picture->bytes.empty()) selectionBytes_ = s.picture->bytes;
+    if (!s.valid) {
+        messageBox("Invalid File", "Skidpelt");
+        return;
+    }
+    if (s.picture) {
+        const auto* bytes = s.picture->bytes.empty() ? nullptr : &s.picture->bytes;
+        d.image = view_.picture("cars/" + s.car.picture, s.picture->width, s.picture->height, bytes);
+    }
+    d.nameText = carfiles::windows1252ToUtf8(st.carName);
+    d.accelText = std::to_string(st.carAccel);
+    d.brakingText = std::to_string(st.carBraking);
+    d.coastingText = std::to_string(st.carCoasting);
+    d.damageText = std::to_string(st.carDamageLimit);
+    d.commentsText = carfiles::windows1252ToUtf8(st.carComments);
+}
+
+PictureRef Replayer::loadPicture(const std::string& path) {
+    const std::string rel = relativePath(path);
+    PictureLoaded p = take<PictureLoaded>("a picture");
+    if (p.path != rel) diverge("the game asked for the picture " + rel + " where the recording has " + p.path);
+    if (!p.picture) return nullptr;
+    const std::vector<std::uint8_t>* bytes = nullptr;
+    if (p.sameAsSelection) bytes = &selectionBytes_;
+    else if (!p.picture->bytes.empty()) bytes = &p.picture->bytes;
+    return view_.picture(rel, p.picture->width, p.picture->height, bytes);
+}
+
+void Replayer::showMainWindow() {
+    // As every platform does: the first showing runs the load step.
+    if (mainShown_) return;
+    mainShown_ = true;
+    game_->Form_Load();
+}
+
+void Replayer::messageBox(const std::string&, const std::string&) {
+    Opened open(*this, Modal::MessageBox, nullptr);
+    view_.dialogOpened(Modal::MessageBox, nullptr);
+    pump([&] { return open.open().answered; });
+    view_.dialogClosed(Modal::MessageBox);
+}
+
+bool Replayer::askYesNo(const std::string&, const std::string&) {
+    Opened open(*this, Modal::Question, nullptr);
+    view_.dialogOpened(Modal::Question, nullptr);
+    pump([&] { return open.open().answered; });
+    view_.dialogClosed(Modal::Question);
+    return open.open().yes;
+}
+
+WindowMetrics Replayer::windowMetrics() {
+    const Event* e = reader_.peek();
+    const auto* change = e ? std::get_if<MetricsChanged>(&e->record) : nullptr;
+    if (change && change->callsBefore == metricsCalls_) {
+        metrics_ = change->metrics;
+        metricsCalls_ = 0;
+        reader_.pop();
+    } else {
+        ++metricsCalls_;
+    }
+    return metrics_;
+}
+
+TextSize Replayer::bannerTextSize(const std::string&) { return take<TextMeasured>("the size of a text").size; }
+
+Outcome Replayer::run() {
+    Outcome out = runGame();
+    if (game_) view_.finished(*game_);
+    return out;
+}
+
+Outcome Replayer::runGame() {
+    Outcome out;
+    if (!reader_.ok()) {
+        out.error = reader_.error();
+        return out;
+    }
+    try {
+        game_ = std::make_unique<Game>(*this, reader_.header().seed);
+        attachGame(*game_);
+        view_.gameCreated(*game_);
+        game_->Main();
+        pump([] { return false; });
+    } catch (const EndReached&) {
+    } catch (const ProgramEnded&) {
+        // The recording ends where the program did.
+        const Event* e = reader_.peek();
+        if (!e || !std::holds_alternative<End>(e->record)) {
+            out.error = e ? "the recording goes on after the program ended at " + std::to_string(now_) + " ms"
+                          : reader_.error();
+            out.state = finalState();
+            return out;
+        }
+        now_ = e->at;
+        reader_.pop();
+    } catch (const Stopped&) {
+        out.stopped = true;
+        out.state = finalState();
+        out.endMoment = now_;
+        return out;
+    } catch (const Diverged& d) {
+        out.error = d.why;
+        out.state = finalState();
+        return out;
+    }
+    out.state = finalState();
+    out.endMoment = now_;
+    // End was the last record read; the reader has its values.
+    return out;
+}
+
+}  // namespace
+
+Outcome play(std::span<const std::uint8_t> bytes, View& view) {
+    // A fault anywhere in the file is found before anything runs, and the end
+    // record is what the replay must come to.
+    std::optional<FinalState> recorded;
+    {
+        Reader r(bytes);
+        while (const Event* e = r.peek()) {
+            if (const auto* end = std::get_if<End>(&e->record)) recorded = end->state;
+            r.pop();
+        }
+        if (!r.ok()) {
+            Outcome out;
+            out.error = r.error();
+            return out;
+        }
+    }
+    Replayer replayer(bytes, view);
+    Outcome out = replayer.run();
+    out.recorded = recorded;
+    if (!out.error.empty() || out.stopped) return out;
+    if (recorded && out.state != *recorded) {
+        if (describe(out.state) == describe(*recorded) && out.state.skill == recorded->skill &&
+            out.state.animalsLeft == recorded->animalsLeft)
+            out.error = "the replay drew other random numbers than the recording";
+        else
+            out.error = "the replay ends with " + describe(out.state) + " where the recording ended with " +
+                        describe(*recorded);
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+Outcome verify(std::span<const std::uint8_t> bytes) {
+    View headless;
+    return play(bytes, headless);
+}
+
+}  // namespace skidpelt::replay

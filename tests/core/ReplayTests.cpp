@@ -1,0 +1,644 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include "carfiles/CarFile.h"
+#include "game/Dialogs.h"
+#include "game/Replay.h"
+#include "game/ReplayRecorder.h"
+#include "game/Replayer.h"
+#include "support/Drive.h"
+
+namespace skidpelt::test {
+namespace fs = std::filesystem;
+using namespace skidpelt::replay;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ReplayFolder {
+    ReplayFolder() {
+        static int counter = 0;
+        path = fs::temp_directory_path() /
+               ("skidpelt-replay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(path);
+        fs::create_directories(path / "cars");
+    }
+    ~ReplayFolder() { fs::remove_all(path); }
+    void write(const std::string& sub, const std::string& bytes) const {
+        std::ofstream(path / sub, std::ios::binary) << bytes;
+    }
+    fs::path path;
+};
+
+// A session played on the fake platform the way the window will play it: the
+// game is built on the recorder, and every input and dialog answer goes through it.
+struct Recorded {
+    explicit Recorded(const std::string& folder, std::uint64_t seed = 77)
+        : fake(folder), rec(fake, [this] { return static_cast<std::uint64_t>(fake.nowMs); }, seed), game(rec, seed) {
+        fake.game = &game;
+        rec.attach(game);
+        fake.addStandardPictures();
+        fake.onSelectCar = [this](SelectCarDialog&) { onCar ? onCar() : rec.hand(CarCloseBox{}); };
+        fake.onRoundOver = [this](RoundOverDialog&) { onReport ? onReport() : rec.hand(ReportOK{}); };
+        fake.onCheat = [this](CheatDialog&) { onCheat ? onCheat() : rec.hand(CheatCloseBox{}); };
+        fake.onAbout = [this](AboutDialog&) { onAbout ? onAbout() : rec.hand(AboutOK{}); };
+        fake.onYesNo = [this](const std::string&, const std::string&) { return onYesNo ? onYesNo() : true; };
+    }
+
+    FakePlatform fake;
+    Recorder rec;
+    Game game;
+    std::function<void()> onCar, onReport, onCheat, onAbout;
+    std::function<bool()> onYesNo;
+    bool ended = false;
+
+    // The fake's timers, fired through the recorder as the window's will be.
+    void advance(double ms) {
+        const double until = fake.nowMs + ms;
+        for (;;) {
+            int next = -1;
+            for (int i = 0; i < kTimerCount; ++i) {
+                const auto& t = fake.timers[i];
+                if (t.enabled && t.interval > 0 && t.due <= until && (next < 0 || t.due < fake.timers[next].due))
+                    next = i;
+            }
+            if (next < 0) break;
+            auto& t = fake.timers[next];
+            fake.nowMs = t.due;
+            t.due += t.interval;
+            rec.hand(TimerFired{static_cast<TimerId>(next)});
+        }
+        fake.nowMs = until;
+    }
+    // Until `done` holds or `limitMs` of play have passed.
+    void advanceUntil(const std::function<bool()>& done, double limitMs) {
+        for (double t = 0; t < limitMs && !done(); t += 50) advance(50);
+    }
+    void key(i16 code) { rec.hand(KeyDown{code, 0}); }
+    void release(i16 code) { rec.hand(KeyUp{code, 0}); }
+    void menu(MenuCommand c) { rec.hand(Menu{c}); }
+
+    // Plays the script; the program may end inside it.
+    Bytes play(const std::function<void(Recorded&)>& script) {
+        try {
+            game.Main();
+            advance(2000);  // the splash hands over to the main window
+            script(*this);
+        } catch (const ProgramEnded&) {
+            ended = true;
+        }
+        return rec.finish();
+    }
+};
+
+constexpr std::string_view kCarPictureBytes = "GIF89a our own car, not decoded by the fake";
+
+// The car files the sessions choose from, with their pictures on disk and in the fake.
+void addCars(const ReplayFolder& dir, FakePlatform& fake) {
+    carfiles::writeCarFile(dir.path / "cars" / "hatch.cfo", {"Hatch", "car.gif", "Nimble", 12, 20, 2, 100});
+    carfiles::writeCarFile(dir.path / "cars" / "nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
+    // Wide as the road, so everything that comes down it is hit.
+    carfiles::writeCarFile(dir.path / "cars" / "plough.cfo", {"Plough", "wide.gif", "", 200, 200, 0, 32000});
+    carfiles::writeCarFile(dir.path / "cars" / "brittle.cfo", {"Brittle", "wide.gif", "", 200, 200, 0, 3});
+    dir.write("cars/car.gif", std::string(kCarPictureBytes));
+    dir.write("cars/wide.gif", "GIF89a wide");
+    fake.files[(dir.path / "cars" / "wide.gif").string()] = FakePlatform::makePicture(521, 40);
+}
+
+void chooseCar(Recorded& s, const std::string& file) {
+    s.onCar = [&s, file] {
+        s.rec.hand(CarClicked{file});
+        s.rec.hand(CarOK{});
+    };
+    s.menu(MenuCommand::NewGame);
+}
+
+struct Session {
+    const char* name;
+    std::function<void(Recorded&)> script;
+    Ending ending;
+    std::uint32_t roundsPlayed;
+};
+
+const Session kSessions[] = {
+    {"lost on time, played again, left by Exit",
+     [](Recorded& s) {
+         chooseCar(s, "hatch.cfo");
+         s.advance(2250);
+         for (int i = 0; i < 3; ++i) s.key(kUp);
+         s.key(kLeft);
+         s.key(kRight);
+         s.release(kUp);
+         s.advance(121000);  // 2:00 is the limit of round 1
+         s.advance(5000);
+         s.menu(MenuCommand::Exit);
+     },
+     Ending::Running, 2},
+    {"wrecked by the first thing hit, not played again",
+     [](Recorded& s) {
+         s.onYesNo = [] { return false; };
+         chooseCar(s, "brittle.cfo");
+         s.advance(2250);
+         s.key(kUp);
+         s.advance(120000);
+     },
+     Ending::LostWrecked, 1},
+    {"dialogs over a running round, a moved window, the skill code",
+     [](Recorded& s) {
+         chooseCar(s, "hatch.cfo");
+         s.advance(2250);
+         s.key(kUp);
+         s.key(kUp);
+         s.advance(3000);
+         s.menu(MenuCommand::Pause);
+         s.advance(1000);
+         s.key(kRight);  // ignored while paused, recorded all the same
+         s.menu(MenuCommand::Pause);
+         s.menu(MenuCommand::Music);
+         s.menu(MenuCommand::Sound);
+         s.fake.metrics = {10200, 9000, -300};  // the player moves the window
+         s.advance(4000);
+         s.onAbout = [&s] {
+             s.advance(700);  // the round runs on behind the About box
+             s.key(kUp);      // keys go to the About box, never to the game
+             s.rec.hand(TimerFired{TimerId::Timer3});  // a late firing of a stopped timer
+             s.rec.hand(AboutOK{});
+         };
+         s.menu(MenuCommand::About);
+         // New Game over the running round: the field goes on behind the car dialog.
+         s.onCar = [&s] {
+             s.advance(600);
+             s.rec.hand(CarClicked{"nopic.cfo"});  // "Invalid File", values in the state all the same
+             s.advance(300);
+             s.rec.hand(CarCancel{});
+             s.rec.hand(CarClicked{"hatch.cfo"});
+             s.advance(400);
+             s.rec.hand(CarOK{});
+         };
+         s.menu(MenuCommand::NewGame);
+         s.advance(2250);
+         s.onCheat = [&s] { s.rec.hand(SkillChosen{3}); };
+         for (char c : std::string_view("GULLWHISK")) s.key(static_cast<i16>(c));
+         s.advance(2250);
+         s.key(kUp);
+         s.advance(6000);
+         s.rec.hand(PlayerDone{Player::Midi});
+         s.release(kUp);
+         s.advance(2000);
+         s.rec.hand(MainWindowClosed{});
+     },
+     Ending::Running, 2},
+    {"four rounds won",
+     [](Recorded& s) {
+         chooseCar(s, "plough.cfo");
+         for (int round = 1; round <= 4; ++round) {
+             s.advance(2250);
+             s.key(kUp);
+             if (round == 1)
+                 for (int i = 0; i < 10; ++i) s.key(kLeft);  // from where New Game puts it onto the whole road
+             const auto ended = s.game.roundsEnded;
+             s.advanceUntil([&] { return s.game.roundsEnded != ended; }, 300000);
+         }
+         s.advance(2250 + 3000);  // the countdown, then the victory text types itself out
+         s.rec.hand(VictoryButton{true});
+     },
+     Ending::Won, 4},
+};
+
+}  // namespace
+
+namespace {
+
+// The field and the numbers as the player last saw them, live and replayed.
+// The car's blood is not compared: a replay's pictures are blank.
+void expectSameGame(const Game& live, const Game& replayed) {
+    const Screen& a = live.screen;
+    const Screen& b = replayed.screen;
+    EXPECT_EQ(a.car.left, b.car.left);
+    EXPECT_EQ(a.car.width, b.car.width);
+    EXPECT_EQ(a.dashTops, b.dashTops);
+    const auto sameSprites = [](const auto& x, const auto& y, int n, const char* what) {
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_EQ(x.exists(i), y.exists(i)) << what << " " << i;
+            if (!x.exists(i)) continue;
+            const Sprite& p = *x.get(i);
+            const Sprite& q = *y.get(i);
+            EXPECT_EQ(p.left, q.left) << what << " " << i;
+            EXPECT_EQ(p.top, q.top) << what << " " << i;
+            EXPECT_EQ(p.width, q.width) << what << " " << i;
+            EXPECT_EQ(p.height, q.height) << what << " " << i;
+        }
+    };
+    sameSprites(a.picAnimals, b.picAnimals, 15, "animal");
+    sameSprites(a.picObs, b.picObs, 10, "cone");
+    EXPECT_EQ(a.banner.text, b.banner.text);
+    EXPECT_EQ(a.banner.visible, b.banner.visible);
+    EXPECT_EQ(a.banner.left, b.banner.left);
+    EXPECT_EQ(a.banner.top, b.banner.top);
+    EXPECT_EQ(a.panels, b.panels);
+    EXPECT_EQ(a.speedGauge.value, b.speedGauge.value);
+    EXPECT_EQ(a.damageGauge.value, b.damageGauge.value);
+    EXPECT_EQ(a.damageGauge.maximum, b.damageGauge.maximum);
+    EXPECT_EQ(a.caption, b.caption);
+    EXPECT_EQ(a.musicChecked, b.musicChecked);
+    EXPECT_EQ(a.soundChecked, b.soundChecked);
+    EXPECT_EQ(a.pauseChecked, b.pauseChecked);
+    const GameState& s = live.state;
+    const GameState& t = replayed.state;
+    EXPECT_EQ(s.speed, t.speed);
+    EXPECT_EQ(s.scrollStep, t.scrollStep);
+    EXPECT_EQ(s.clockMinutes * 60 + s.clockSeconds, t.clockMinutes * 60 + t.clockSeconds);
+    EXPECT_EQ(s.accelerating, t.accelerating);
+    EXPECT_EQ(s.carName, t.carName);
+    EXPECT_EQ(s.carDamageLimit, t.carDamageLimit);
+    EXPECT_EQ(s.smiteCounts, t.smiteCounts);
+    for (TimerId id : {TimerId::Timer1, TimerId::Timer2, TimerId::Timer3, TimerId::WinGame}) {
+        auto& l = const_cast<Game&>(live).timer(id);
+        auto& r = const_cast<Game&>(replayed).timer(id);
+        EXPECT_EQ(l.enabled(), r.enabled());
+        EXPECT_EQ(l.interval(), r.interval());
+    }
+}
+
+struct Comparing : View {
+    const Game* live = nullptr;
+    bool compared = false;
+    void finished(Game& replayed) override {
+        expectSameGame(*live, replayed);
+        compared = true;
+    }
+};
+
+}  // namespace
+
+TEST(Replay, ScriptedSessionsReplayToTheGameTheyEndedIn) {
+    for (const Session& c : kSessions) {
+        SCOPED_TRACE(c.name);
+        auto dir = std::make_unique<ReplayFolder>();
+        Recorded s(dir->path.string());
+        addCars(*dir, s.fake);
+        const Bytes bytes = s.play(c.script);
+        const GameState& st = s.game.state;
+        const FinalState live{c.roundsPlayed, st.skill, st.score, st.carDamage, st.obstaclesHit, st.animalsLeft,
+                              c.ending, s.game.rng.state()};
+        // The folder is gone: the replay needs nothing but the recording.
+        dir.reset();
+        Comparing view;
+        view.live = &s.game;
+        const Outcome out = play(bytes, view);
+        EXPECT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(out.state, live) << describe(out.state) << " / " << describe(live);
+        ASSERT_TRUE(out.recorded);
+        EXPECT_EQ(*out.recorded, live);
+        EXPECT_TRUE(view.compared);
+    }
+}
+
+namespace {
+
+// A recording rewritten: its records as a list, changed, written again.
+Bytes rewrite(const Bytes& bytes, const std::function<void(Header&, std::vector<Event>&)>& change) {
+    Reader r(bytes);
+    std::vector<Event> events;
+    while (Event* e = r.peek()) {
+        events.push_back(std::move(*e));
+        r.pop();
+    }
+    EXPECT_TRUE(r.ok()) << r.error();
+    Header h = r.header();
+    change(h, events);
+    Writer w(h);
+    for (const Event& e : events) w.add(e.at, e.record);
+    return w.bytes();
+}
+
+template <class T>
+std::size_t firstOf(const std::vector<Event>& events) {
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (std::holds_alternative<T>(events[i].record)) return i;
+    ADD_FAILURE() << "no such record";
+    return events.size();
+}
+
+template <class T>
+void insertBefore(std::vector<Event>& events, Record r) {
+    const std::size_t i = firstOf<T>(events);
+    events.insert(events.begin() + static_cast<std::ptrdiff_t>(i), Event{events[i].at, std::move(r)});
+}
+
+Bytes busySession() {
+    ReplayFolder dir;
+    Recorded s(dir.path.string());
+    addCars(dir, s.fake);
+    return s.play(kSessions[2].script);
+}
+
+}  // namespace
+
+TEST(Replay, RefusesWhatTheGameCouldNotHaveDoneOrSeen) {
+    const Bytes good = busySession();
+    ASSERT_TRUE(verify(good).ok);
+    struct Case {
+        const char* what;
+        std::function<void(Header&, std::vector<Event>&)> change;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"another seed", [](Header& h, auto&) { h.seed ^= 1; }, ""},
+        {"another time of day", [](Header& h, auto&) { h.startTimeOfDayMs += 1000; }, ""},
+        {"a key while the report is open", [](Header&, auto& e) { insertBefore<ReportOK>(e, KeyDown{kUp, 0}); },
+         "a key press while a dialog was open"},
+        {"a report's OK with no report", [](Header&, auto& e) { insertBefore<Menu>(e, ReportOK{}); },
+         "the round report's OK with no round report open"},
+        {"a release of a key never pressed", [](Header&, auto& e) { insertBefore<Menu>(e, KeyUp{65, 0}); },
+         "a key release of a key that was not down"},
+        {"a key before the main window", [](Header&, auto& e) { e.insert(e.begin(), Event{0, KeyDown{kUp, 0}}); },
+         "a key press while the main window was not shown"},
+        {"a tick of a stopped countdown",
+         [](Header&, auto& e) { e.insert(e.begin(), Event{0, TimerFired{TimerId::Timer3}}); },
+         "a step of the countdown from a timer that was not running"},
+        {"a victory answer with no victory", [](Header&, auto& e) { insertBefore<Menu>(e, VictoryButton{true}); },
+         "a victory dialog button before the victory dialog showed its buttons"},
+        {"an answer with no question", [](Header&, auto& e) { insertBefore<Menu>(e, Answer{true}); },
+         "an answer to the play-again question with no question asked"},
+        {"a picture nobody asked for", [](Header&, auto& e) { insertBefore<Menu>(e, PictureLoaded{"x.gif", {}, false}); },
+         "the recording has a picture that the game did not ask for"},
+        {"a picture of another file",
+         [](Header&, auto& e) { std::get<PictureLoaded>(e[firstOf<PictureLoaded>(e)].record).path = "other.gif"; },
+         "where the recording has other.gif"},
+        {"a dialog answer missing", [](Header&, auto& e) { e.erase(e.begin() + firstOf<MessageOK>(e)); }, ""},
+        {"inputs after the program ended",
+         [](Header&, auto& e) { e.insert(e.end() - 1, Event{e.back().at, PlayerDone{Player::Midi}}); },
+         "the recording goes on after the program ended"},
+        {"another ending on record", [](Header&, auto& e) { std::get<End>(e.back().record).state.score += 5; },
+         "where the recording ended with"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome out = verify(rewrite(good, c.change));
+        EXPECT_FALSE(out.ok);
+        EXPECT_FALSE(out.error.empty());
+        EXPECT_NE(out.error.find(c.error), std::string::npos) << out.error;
+        EXPECT_EQ(out.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(Replay, TheViewSeesEveryInputAtItsMomentAndCanStop) {
+    ReplayFolder dir;
+    Bytes bytes;
+    {
+        Recorded s(dir.path.string());
+        addCars(dir, s.fake);
+        bytes = s.play(kSessions[2].script);
+    }
+    std::vector<std::uint64_t> recorded;
+    for (Reader r(bytes); Event* e = r.peek(); r.pop())
+        if (isInput(e->record)) recorded.push_back(e->at);
+
+    struct Watching : View {
+        std::vector<std::uint64_t> moments;
+        std::vector<Modal> dialogs;
+        std::vector<std::string> carPictures;
+        std::size_t stopAt = SIZE_MAX;
+        bool waitUntil(std::uint64_t ms) override {
+            if (moments.size() == stopAt) return false;
+            moments.push_back(ms);
+            return true;
+        }
+        void dialogOpened(Modal kind, void*) override { dialogs.push_back(kind); }
+        PictureRef picture(const std::string& path, int w, int h, const std::vector<std::uint8_t>* bytes) override {
+            if (path.rfind("cars/", 0) == 0) carPictures.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "");
+            return View::picture(path, w, h, bytes);
+        }
+    } view;
+    const Outcome out = play(bytes, view);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_EQ(view.moments, recorded);
+    const std::vector<Modal> dialogs{Modal::SelectCar, Modal::About,     Modal::SelectCar,
+                                     Modal::MessageBox, Modal::Cheat,    Modal::RoundOver};
+    EXPECT_EQ(view.dialogs, dialogs);
+    ASSERT_FALSE(view.carPictures.empty());
+    for (const auto& p : view.carPictures) EXPECT_EQ(p, kCarPictureBytes) << "the car travels with the replay";
+
+    Watching stopping;
+    stopping.stopAt = recorded.size() / 2;
+    const Outcome stopped = play(bytes, stopping);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_TRUE(stopped.error.empty());
+    EXPECT_EQ(stopped.endMoment, recorded[stopping.stopAt]);
+}
+
+// ---- the file itself ----
+
+namespace {
+
+Header sampleHeader() {
+    Header h;
+    h.gameVersion = {0, 7, 1};
+    h.seed = 0x0102030405060708ull;
+    h.startTimeOfDayMs = 45'000'000;
+    return h;
+}
+
+Bytes header(std::uint16_t format = kFormatVersion) {
+    Header h = sampleHeader();
+    h.format = format;
+    return Writer(h).bytes();
+}
+
+// The header followed by raw record bytes.
+Bytes with(std::initializer_list<int> records, Bytes start = header()) {
+    for (int b : records) start.push_back(static_cast<std::uint8_t>(b));
+    return start;
+}
+
+// An end record with nothing in it.
+Bytes thenEnd(Bytes b) {
+    Writer w(sampleHeader());
+    const std::size_t headerSize = w.bytes().size();
+    w.add(0, End{});
+    b.insert(b.end(), w.bytes().begin() + static_cast<std::ptrdiff_t>(headerSize), w.bytes().end());
+    return b;
+}
+
+}  // namespace
+
+TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
+    const PictureInfo car{50, 80, {'G', 'I', 'F', 0, 0xFF}};
+    const std::vector<Event> events{
+        {3, TimerFired{TimerId::Splash}},
+        {130, TimerFired{TimerId::Timer1}},   // 127 ms: the one-byte form
+        {1130, TimerFired{TimerId::Timer1}},  // too long a pause for it
+        {1130, KeyDown{kUp, 0}},
+        {1131, KeyUp{kLeft, 0}},
+        {1140, KeyDown{kUp, 2}},
+        {1150, KeyDown{71, 1}},
+        {1160, KeyUp{255, 7}},
+        {1170, Menu{MenuCommand::About}},
+        {1170, PlayerDone{Player::Wav}},
+        {1170, CarList{{"a.cfo", "", std::string(300, 'n')}}},
+        {1180, CarSelected{"a.cfo", true, {"A", "car.gif", "\xe9t\xe9", -5, 32767, -32768, 0}, car}},
+        {1190, CarSelected{"b.cfo", false, {"", "", "", 0, 0, 0, 0}, std::nullopt}},
+        {1200, CarCancel{}},
+        {1201, CarOK{}},
+        {1202, CarCloseBox{}},
+        {1202, PictureLoaded{"cars/car.gif", car, false}},
+        {1202, PictureLoaded{"cars/car.gif", PictureInfo{50, 80, {}}, true}},
+        {1202, PictureLoaded{"graphics/obs/cone.gif", PictureInfo{20, 24, {}}, false}},
+        {1202, PictureLoaded{"graphics/gone.gif", std::nullopt, false}},
+        {1202, TextMeasured{{1234.5f, 435}}},
+        {1202, MetricsChanged{17, {9975, 8865, -1500.25f}}},
+        {1300, ReportOK{}},
+        {1400, SkillChosen{4}},
+        {1500, CheatCloseBox{}},
+        {1600, AboutOK{}},
+        {1700, Answer{false}},
+        {1800, MessageOK{}},
+        {90000000, VictoryButton{false}},
+        {90000001, MainWindowClosed{}},
+        {90000002, End{{4, 5, -12, 300, 7, 0, Ending::Won, 0xFEDCBA9876543210ull}}},
+    };
+    Writer w(sampleHeader());
+    for (const Event& e : events) w.add(e.at, e.record);
+    Reader r(w.bytes());
+    EXPECT_EQ(r.header(), sampleHeader());
+    for (const Event& want : events) {
+        Event* got = r.peek();
+        ASSERT_TRUE(got) << r.error();
+        EXPECT_EQ(got->at, want.at) << describe(want.record);
+        EXPECT_TRUE(got->record == want.record) << describe(want.record);
+        r.pop();
+    }
+    EXPECT_FALSE(r.peek());
+    EXPECT_TRUE(r.finished());
+    EXPECT_TRUE(r.ok()) << r.error();
+}
+
+TEST(ReplayFile, VersionOneLaysItsBytesOutSo) {
+    // Replays already on players' disks depend on these bytes staying put.
+    Writer w(sampleHeader());
+    w.add(5, TimerFired{TimerId::Timer1});
+    w.add(1005, TimerFired{TimerId::Timer2});
+    w.add(1010, KeyDown{kUp, 0});
+    w.add(1010, MetricsChanged{2, {1.0f, 2.0f, -1.0f}});
+    w.add(1300, End{{1, 1, -2, 3, 0, 25, Ending::Running, 9}});
+    const Bytes want{0x89, 'S',  'K',  'R',  '\r', '\n', 0x1A, '\n',                    // magic
+                     1,    0,                                                           // format
+                     0,    0,    7,    0,    1,    0,                                   // 0.7.1
+                     8,    7,    6,    5,    4,    3,    2,    1,                       // seed
+                     0x40, 0xA5, 0xAE, 0x02,                                           // 45,000,000 ms
+                     0,                                                                 // no extension
+                     0x85,                                                              // tick after 5 ms
+                     0x01, 1,    0xE8, 0x07,                                           // Timer2 after 1000
+                     0x41, 5,                                                           // Up after 5
+                     0x23, 2,    0,    0,    0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x80, 0xBF,  // metrics
+                     0x30, 0xA2, 0x02, 1,    1,    0,    0xFE, 0xFF, 3, 0, 0, 0, 25, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(w.bytes(), want);
+}
+
+TEST(ReplayFile, RefusesWhatNoRecorderWrites) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* error;  // "" when the file is sound
+    };
+    Bytes bareMagic(kMagic.begin(), kMagic.end());
+    Bytes lateTime = header();
+    lateTime[24] = 0x00, lateTime[25] = 0x5C, lateTime[26] = 0x26, lateTime[27] = 0x05;  // 86,400,000
+    Bytes hugeExtension = header();
+    hugeExtension.pop_back();
+    for (int b : {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x3F}) hugeExtension.push_back(static_cast<std::uint8_t>(b));
+    Bytes shortExtension = header();
+    shortExtension.back() = 2;
+    shortExtension.push_back('x');
+    shortExtension.push_back('y');
+    const Bytes bigPicture = with({0x21, 1, 'p', 2, 1, 1, 0x80, 0x80, 0x04});  // 1 x 1, 65536 bytes
+    const Bytes whole = header();
+    const Case cases[] = {
+        {"nothing", {}, "wrong magic"},
+        {"another file", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "wrong magic"},
+        {"a newer format", header(2), "replay format 2 is newer than this Skidpelt reads (1)"},
+        {"format 0", header(0), "replay format 0"},
+        {"a header cut short", Bytes(whole.begin(), whole.begin() + 20), "truncated at byte 20"},
+        {"only the magic", bareMagic, "truncated at byte 8"},
+        {"a time past midnight", lateTime, "a time of day past midnight"},
+        {"a huge header extension", hugeExtension, "a header extension of"},
+        {"no records", header(), "truncated: the recording has no end record"},
+        {"no end", with({0x85, 0x86}), "no end record"},
+        {"a record cut short", with({0x01, 1}), "truncated at byte"},
+        {"an unknown record", with({0x50}), "unknown record kind 80"},
+        {"timer 9", with({0x01, 9, 0}), "timer 9"},
+        {"key code 0", with({0x02, 0, 0, 0}), "a key press without a key code"},
+        {"shift 8", with({0x03, 0, 65, 8}), "a shift state of 8"},
+        {"menu 6", with({0x04, 0, 6}), "menu command 6"},
+        {"player 2", with({0x05, 0, 2}), "player 2"},
+        {"skill 5", with({0x0C, 0, 5}), "skill 5"},
+        {"skill 0", with({0x0C, 0, 0}), "skill 0"},
+        {"a yes/no of 2", with({0x0F, 0, 2}), "a yes/no of 2"},
+        {"a number past 64 bits", with({0x06, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+         "a number longer than 64 bits"},
+        {"a pause of years", with({0x06, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), "a pause of"},
+        {"a name longer than the file", with({0x20, 1, 0xE8, 0x07, 'a', 'b'}),
+         "a car file name of 1000 bytes, 2 bytes left in the file"},
+        {"a name longer than any", with({0x20, 1, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
+         "(at most 4096)"},
+        {"a list longer than the file", with({0x20, 0x80, 0x80, 0x04}), "a list of car files of 65536 names, 0 bytes left"},
+        {"a car name of 127", [] {
+             Bytes b = with({0x07, 0, 0, 1, 0x7F});
+             b.insert(b.end(), 127, 'a');
+             return b;
+         }(),
+         "a car name of 127 bytes (at most 126)"},
+        {"a picture wider than any", with({0x21, 1, 'p', 1, 0x89, 0x20, 1}), "a picture of 4105 x 1 pixels"},
+        {"a picture of unknown kind", with({0x21, 1, 'p', 4}), "a picture of unknown kind 4"},
+        {"a selection that copies itself",
+         with({0x07, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 1}), "a picture of unknown kind 3"},
+        {"picture bytes beyond the file", bigPicture, "a picture file of 65536 bytes, 0 bytes left"},
+        {"a text size that is no number", with({0x22, 0, 0, 0xC0, 0x7F, 0, 0, 0, 0}), "a text width that is no size"},
+        {"a window of negative width", with({0x23, 0, 0, 0, 0x80, 0xBF, 0, 0, 0, 0, 0, 0, 0, 0}), "a window width"},
+        {"an ending of 7", [] {
+             Bytes b = thenEnd(header());
+             b[b.size() - 9] = 7;
+             return b;
+         }(),
+         "ending 7"},
+        {"data after the end", with({0x85}, thenEnd(header())), "data after the end record"},
+        {"an extension longer than the file", with({0x61, 0x10, 'x'}), "an extension record of 16 bytes"},
+        {"an extension from a later build", thenEnd(with({0x7F, 3, 'n', 'e', 'w', 0x85})), ""},
+        {"a header extension from a later build", thenEnd(shortExtension), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = check(c.bytes);
+        if (*c.error == '\0') {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+            EXPECT_FALSE(verify(c.bytes).ok);
+        }
+    }
+}
+
+TEST(ReplayFile, WrittenWholeOrNotAtAll) {
+    ReplayFolder dir;
+    const std::string path = (dir.path / "game.skr").string();
+    const Bytes bytes = thenEnd(header());
+    EXPECT_EQ(writeFile(path, bytes), "");
+    const FileOutcome back = readFile(path);
+    EXPECT_EQ(back.error, "");
+    EXPECT_EQ(back.bytes, bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2) << "no leftovers";
+    EXPECT_NE(writeFile((dir.path / "no" / "such" / "x.skr").string(), bytes), "");
+    EXPECT_EQ(readFile((dir.path / "missing.skr").string()).error, "no such file");
+    EXPECT_EQ(readFile(dir.path.string()).error, "not a regular file");
+}
+
+}  // namespace skidpelt::test
