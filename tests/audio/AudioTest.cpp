@@ -171,6 +171,7 @@ protected:
 
         testing::internal::CaptureStderr();
         audio_ = Audio::open(queue_.post());
+        audio_->awaitSoundFont();
         openMessages_ = testing::internal::GetCapturedStderr();
     }
     void TearDown() override { audio_.reset(); }
