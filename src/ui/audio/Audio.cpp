@@ -34,7 +34,7 @@ constexpr std::size_t kMaxTuneBytes = std::size_t(2) << 20;
 class Complaints {
 public:
     void once(const char* what, const std::string& path, const std::string& reason) {
-        if (!said_.insert(path).second) return;
+        if (!said_.insert(std::string(what) + '\0' + path).second) return;
         std::cerr << ("skidpelt: cannot play " + std::string(what) + " " + path + ": " + reason + "\n") << std::flush;
     }
 
