@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ protected:
 
     ScopedDir dir_;
     DiskOutput output_{dir_.path()};
+    PostQueue queue_;  // outlives the players, which may post to it until they close
     std::unique_ptr<Audio> audio_;
 };
 
@@ -102,8 +104,7 @@ using Mix = WithSoundFont;
 // five close together. Nothing may reach full scale, and the music must still
 // carry under the hits.
 TEST_P(Mix, HitsOverTheMusicNeverReachFullScale) {
-    PostQueue queue;
-    open(queue.post());
+    open(queue_.post());
     MediaPlayer& midi = audio_->midi();
     audio_->onMidiDone([&] { midi.command("play"); });
     const std::string hits[] = {(dataFolder() / "sounds/tornoff2.wav").string(),
@@ -122,7 +123,7 @@ TEST_P(Mix, HitsOverTheMusicNeverReachFullScale) {
         int n = 0;
         runWhile([&] { return output_.written() < from + at(15.0); },
                  [&] {
-                     queue.drain();
+                     queue_.drain();
                      if (output_.written() < next) return;
                      audio_->playSound(hits[marks.size() % 2]);
                      marks.push_back(output_.written());
@@ -292,8 +293,18 @@ using Loop = WithSoundFont;
 // rests at its end and start.
 TEST_P(Loop, TheRepeatFollowsTheLastBarWithoutAGap) {
     std::vector<std::uintmax_t> done;
-    open([](std::function<void()> f) { f(); });
+    // The audio thread runs Done, which commands the player: one at a time
+    // with the commands here.
+    std::mutex commands;
+    open([&](std::function<void()> f) {
+        std::lock_guard lock(commands);
+        f();
+    });
     MediaPlayer& midi = audio_->midi();
+    auto command = [&](const char* cmd) {
+        std::lock_guard lock(commands);
+        midi.command(cmd);
+    };
     // Run on the audio thread, before the buffer that holds the end is written out.
     audio_->onMidiDone([&] {
         done.push_back(output_.written());
@@ -322,11 +333,11 @@ TEST_P(Loop, TheRepeatFollowsTheLastBarWithoutAGap) {
         // The tune before was stopped, so all is silent until this one's first note.
         done.clear();
         midi.setFileName(file.string());
-        midi.command("open");
+        command("open");
         const auto mark = output_.written();
-        midi.command("play");
+        command("play");
         runWhile([&] { return output_.written() < mark + at(5 * barSeconds); }, [] {});
-        midi.command("stop");
+        command("stop");
         ASSERT_EQ(done.size(), 1u) << "the tune never came to its end";
         const auto onset = sig::envelope(output_.mono(mark, mark + at(1)), kFrameRate, 0.001);
         const auto start = mark + at(0.001 * double(std::find_if(onset.begin(), onset.end(), [](double w) {
