@@ -356,8 +356,9 @@ TEST_P(Loop, TheRepeatFollowsTheLastBarWithoutAGap) {
         std::cout << GetParam().name << " round " << round << ": Done " << (doneAfter - 3 * barSeconds) * 1000
                   << " ms from the end; " << longest * 5 << " ms of silence at the seam, " << ownRests * 1000
                   << " ms of the tune's own rests; repeat at " << sig::dB(repeat) << " dBFS\n";
-        // Done comes within the mixer buffer (23 ms) that holds the end.
-        EXPECT_NEAR(doneAfter, 3 * barSeconds, 0.05);
+        // Done comes in the device buffer that holds the end, and the output is
+        // seen a device buffer (up to 46 ms) at a time; a late Done is seconds late.
+        EXPECT_NEAR(doneAfter, 3 * barSeconds, 0.1);
         EXPECT_LT(longest * 0.005, ownRests + 0.1);
         EXPECT_GT(repeat, 10 * kSilenceRms) << "no repeat";
     }
