@@ -11,12 +11,11 @@ namespace assettest {
 class MixerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // What is heard gets measured in a post-mix hook, so the file itself can go nowhere.
+        // Only decoding is checked here; what is heard is measured through the game's players.
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         ::setenv("SDL_DISKAUDIODELAY", "0", 1);
         ready_ = SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0;
-        if (ready_) Mix_SetSoundFonts(SKIDPELT_TEST_SOUNDFONT);
     }
     static void TearDownTestSuite() {
         if (ready_) Mix_CloseAudio();

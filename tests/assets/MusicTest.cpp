@@ -1,16 +1,12 @@
 #include "DataFolder.h"
-#include "Mixer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -121,43 +117,7 @@ TEST_P(TuneTest, IsABandTuneOfARoundsLengthThatLoopsOnABarLine) {
     EXPECT_EQ(m.trackEnds.front() % (4 * m.division), 0);
 }
 
-// Counts and sums what actually comes out of the mixer.
-struct Meter {
-    std::atomic<long> frames{0};
-    std::atomic<double> energy{0};
-    static void hook(void* self, Uint8* stream, int len) {
-        auto* m = static_cast<Meter*>(self);
-        const auto* s = reinterpret_cast<const Sint16*>(stream);
-        double e = 0;
-        for (int i = 0; i < len / 2; ++i) e += double(s[i]) * s[i];
-        m->energy = m->energy + e;
-        m->frames += len / 4;
-    }
-};
-
-class TunePlaybackTest : public MixerTest, public testing::WithParamInterface<const char*> {};
-
-TEST_P(TunePlaybackTest, SoundsThroughTheSoundfont) {
-    Mix_Music* music = Mix_LoadMUS((dataFolder() / GetParam()).c_str());
-    ASSERT_NE(music, nullptr) << Mix_GetError();
-    Meter meter;
-    ASSERT_EQ(Mix_PlayMusic(music, 0), 0) << Mix_GetError();
-    Mix_SetPostMix(&Meter::hook, &meter);
-    // A few seconds of the start are enough to hear the band come in.
-    const long wanted = 4L * kRate;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (meter.frames < wanted && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltMusic();
-    Mix_FreeMusic(music);
-    ASSERT_GE(meter.frames, wanted) << "the mixer stalled";
-    const double rms = std::sqrt(meter.energy / (2.0 * meter.frames));
-    EXPECT_GT(rms, 300) << "near silence";
-}
-
 INSTANTIATE_TEST_SUITE_P(Rounds, TuneTest, testing::ValuesIn(kTunes), tuneName);
-INSTANTIATE_TEST_SUITE_P(Rounds, TunePlaybackTest, testing::ValuesIn(kTunes), tuneName);
 
 TEST(RoundTunes, EachRoundIsFasterThanTheLast) {
     double previous = 0;

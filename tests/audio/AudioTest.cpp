@@ -1,42 +1,25 @@
-// The players through SDL's disk driver: the mixed output lands in a raw file
-// (16-bit stereo at 44100 Hz, as opened), which we measure stretch by stretch.
-// The driver runs as fast as it can, so "later" is counted in bytes of output,
-// not in wall-clock time.
+// What the players do with each command, heard through SDL's disk driver.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <signal.h>
+#include <sys/stat.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <mutex>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "ui/audio/Audio.h"
+#include "Capture.h"
 
 namespace skidpelt::ui {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using namespace testing_audio;
 using namespace std::string_literals;
 
-constexpr double kBytesPerSecond = 44100.0 * 2 * 2;
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
-std::uintmax_t at(double seconds) { return std::uintmax_t(seconds * kBytesPerSecond) & ~std::uintmax_t(3); }
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void le(std::string& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xff);
@@ -96,72 +79,10 @@ std::string pianoTune(const std::vector<int>& notes, int ticks) {
     return out + track;
 }
 
-// The disk driver announces itself on standard error; only our lines count.
-std::string ours(const std::string& stderrText) {
-    std::string lines;
-    std::size_t start = 0;
-    while (start < stderrText.size()) {
-        auto end = stderrText.find('\n', start);
-        if (end == std::string::npos) end = stderrText.size();
-        if (stderrText.compare(start, 9, "skidpelt:") == 0) lines += stderrText.substr(start, end + 1 - start);
-        start = end + 1;
-    }
-    return lines;
-}
-
-// Stands in for the UI thread's event queue.
-class PostQueue {
-public:
-    std::function<void(std::function<void()>)> post() {
-        return [this](std::function<void()> f) {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(f));
-        };
-    }
-    void drain() {
-        std::deque<std::function<void()>> ready;
-        {
-            std::lock_guard lock(mutex_);
-            ready.swap(queue_);
-        }
-        for (auto& f : ready) f();
-    }
-    bool empty() {
-        std::lock_guard lock(mutex_);
-        return queue_.empty();
-    }
-
-private:
-    std::mutex mutex_;
-    std::deque<std::function<void()>> queue_;
-};
-
-class ScopedDir {
-public:
-    ScopedDir() {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("skidpelt-audio-" + std::to_string(getpid()) + "-" + test->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScopedDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 class DiskAudio : public testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kSoundFont)) GTEST_SKIP() << "no " << kSoundFont;
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
         setenv("SDL_SOUNDFONTS", kSoundFont, 1);
         writeFile(longTune_, pianoTune({60, 64, 67, 72, 67, 64, 60, 64, 60, 64, 67, 72, 67, 64, 60, 64},
                                        96));                                    // 8 s
@@ -171,40 +92,25 @@ protected:
 
         testing::internal::CaptureStderr();
         audio_ = Audio::open(queue_.post());
+        audio_->awaitSoundFont();
         openMessages_ = testing::internal::GetCapturedStderr();
     }
     void TearDown() override { audio_.reset(); }
 
-    std::uintmax_t written() {
-        std::error_code ec;
-        auto size = fs::file_size(output_, ec);
-        return ec ? 0 : size;
-    }
+    std::uintmax_t written() { return output_.written(); }
 
     // Keeps the UI queue running until the output reaches `bytes`.
     void runUntil(std::uintmax_t bytes) {
         runWhile([&] { return written() < bytes; });
     }
     void runWhile(const std::function<bool()>& pending) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (pending()) {
-            queue_.drain();
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "output stalled at " << written();
-            std::this_thread::sleep_for(1ms);
-        }
-        queue_.drain();
+        testing_audio::runWhile(pending, [this] { queue_.drain(); });
     }
 
-    // Root mean square of the samples in [from, to) of the output.
+    // Root mean square of the samples in [from, to) of the output, in steps of the 16-bit scale.
     double rms(std::uintmax_t from, std::uintmax_t to) {
         runUntil(to);
-        std::ifstream in(output_, std::ios::binary);
-        in.seekg(std::streamoff(from));
-        std::vector<std::int16_t> samples((to - from) / 2);
-        in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
-        double sum = 0;
-        for (auto s : samples) sum += double(s) * s;
-        return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+        return 32768 * sig::rms(output_.mono(from, to));
     }
 
     // Marks are taken once a command has returned: its effect is then at most
@@ -214,7 +120,7 @@ protected:
     }
 
     ScopedDir dir_;
-    fs::path output_ = dir_.path() / "out.raw";
+    DiskOutput output_{dir_.path()};
     fs::path longTune_ = dir_.path() / "long.mid";
     fs::path shortTune_ = dir_.path() / "short.mid";
     fs::path longHit_ = dir_.path() / "long.wav";
@@ -271,22 +177,79 @@ TEST_F(DiskAudio, MusicAndHitsComeOutAndStopSilencesTheMusic) {
               << ", hit " << hit << ", after cut-off " << cutOff << "\n";
 }
 
-TEST_F(DiskAudio, MissingFilesAreSilentAndLeaveNothingOpen) {
-    testing::internal::CaptureStderr();
-    MediaPlayer& midi = audio_->midi();
-    midi.setFileName(longTune_.string());
-    midi.command("open");
-    midi.command("play");
-    // A failed open still lets go of the tune before it.
-    midi.setFileName((dir_.path() / "missing.mid").string());
-    midi.command("open");
-    midi.command("play");
-    audio_->playSound((dir_.path() / "missing.wav").string());
-    audio_->playSound((dir_.path() / "missing.wav").string());
+// Whatever stands where a sound or a tune should be: no hang, no sound, one
+// line for each naming it, and a failed open still lets go of the tune before it.
+TEST_F(DiskAudio, FilesThatGiveNoSoundAreNamedOnceAndLeaveNothingOpen) {
+    const fs::path folder = dir_.path() / "folder";
+    const fs::path fifo = dir_.path() / "fifo";
+    const fs::path garbage = dir_.path() / "garbage";
+    const fs::path locked = dir_.path() / "locked";
+    fs::create_directory(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(garbage, "neither RIFF nor MThd");
+    writeFile(locked, sineWave(0.1, 440));
+    fs::permissions(locked, fs::perms::none);
+    const bool readsAnything = ::access(locked.c_str(), R_OK) == 0;  // root does
 
+    const struct {
+        const char* name;
+        fs::path file;
+        const char* tuneReason;
+        const char* soundReason;
+    } cases[] = {
+        {"missing", dir_.path() / "missing", "no such file", "no such file"},
+        {"folder", folder, "not a regular file", "not a regular file"},
+        {"fifo", fifo, "not a regular file", "not a regular file"},
+        {"device", "/dev/zero", "not a regular file", "not a regular file"},
+        {"garbage", garbage, "not a MIDI file", "not a sound file"},
+        {"unreadable", locked, "cannot be read", "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        if (c.file == locked && readsAnything) continue;
+        SCOPED_TRACE(c.name);
+        MediaPlayer& midi = audio_->midi();
+        midi.setFileName(longTune_.string());
+        midi.command("open");
+        midi.command("play");
+
+        testing::internal::CaptureStderr();
+        midi.setFileName(c.file.string());
+        for (int twice = 0; twice < 2; ++twice) {
+            midi.command("open");
+            midi.command("play");
+            audio_->playSound(c.file.string());
+        }
+        // The notes of the tune let go die away; the tune itself plays on no further.
+        const auto mark = written();
+        EXPECT_LT(rmsAfter(mark, 2.0, 2.5), kSilent);
+        const std::string said = ours(testing::internal::GetCapturedStderr());
+        const std::string tuneLine = "skidpelt: cannot play tune " + c.file.string() + ": " + c.tuneReason;
+        const std::string soundLine = "skidpelt: cannot play sound " + c.file.string() + ": " + c.soundReason;
+        EXPECT_EQ(said.rfind(tuneLine, 0), 0u) << said;
+        EXPECT_NE(said.find("\n" + soundLine), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    }
+}
+
+// A hit decoded ahead plays from memory: nothing is read or decoded in the
+// tick that plays it, so even a file gone since plays.
+TEST_F(DiskAudio, PreloadedSoundPlaysWithoutItsFile) {
+    audio_->preloadSound(shortHit_.string());
+    fs::remove(shortHit_);
+    testing::internal::CaptureStderr();
+    audio_->playSound(shortHit_.string());
     const auto mark = written();
-    EXPECT_LT(rmsAfter(mark, 0.1, 0.6), kSilent);
+    EXPECT_GT(rmsAfter(mark, 0.0, 0.1), kLoud);
     EXPECT_EQ(ours(testing::internal::GetCapturedStderr()), "");
+}
+
+// SDL would otherwise take Ctrl+C and SIGTERM for a quit event no one reads.
+TEST_F(DiskAudio, LeavesInterruptAndTerminateSignalsAlone) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << sig;
+    }
 }
 
 class DoneNotification : public DiskAudio {
@@ -396,6 +359,59 @@ TEST_F(DoneNotification, WavePlayerReportsItsOwnEnd) {
     EXPECT_EQ(wavDone_, 1);
     EXPECT_EQ(done_, 0);
     wav.command("Close");
+}
+
+// SDL_SOUNDFONTS names the soundfonts to try; when none of them loads, one
+// line says why for each, and the game plays on without music.
+TEST(SoundFontChoice, NoReadableSoundFontIsSaidOnceAndNothingHangs) {
+    if (!fs::exists(kSoundFont)) GTEST_SKIP() << "no " << kSoundFont;
+    ScopedDir dir;
+    const fs::path missing = dir.path() / "missing.sf2";
+    const fs::path fifo = dir.path() / "fifo.sf2";
+    const fs::path garbage = dir.path() / "garbage.sf2";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(garbage, "RIFF....sfbk but nothing after it");
+    const fs::path tune = dir.path() / "tune.mid";
+    writeFile(tune, pianoTune({60, 64, 67, 72}, 96));
+
+    const struct {
+        const char* name;
+        std::string list;
+        std::string said;  // empty: music plays
+    } cases[] = {
+        {"missing", missing.string(), missing.string() + ": no such file"},
+        {"fifo", fifo.string(), fifo.string() + ": not a regular file"},
+        {"garbage", garbage.string(), garbage.string() + ": not a soundfont"},
+        {"none of two", missing.string() + ";" + garbage.string(),
+         missing.string() + ": no such file; " + garbage.string() + ": not a soundfont"},
+        {"the second of two", missing.string() + ":" + kSoundFont, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiskOutput output(dir.path());
+        setenv("SDL_SOUNDFONTS", c.list.c_str(), 1);
+        PostQueue queue;
+        testing::internal::CaptureStderr();
+        auto audio = Audio::open(queue.post());
+        audio->awaitSoundFont();
+        const std::string said = ours(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(said, c.said.empty() ? "" : "skidpelt: SDL_SOUNDFONTS names no readable soundfont (" + c.said +
+                                                  "), music will be silent\n");
+
+        audio->midi().setFileName(tune.string());
+        audio->midi().command("open");
+        audio->midi().command("play");
+        const auto mark = output.written();
+        runWhile([&] { return output.written() < mark + at(0.5); }, [&] { queue.drain(); });
+        const double heard = 32768 * sig::rms(output.mono(mark + at(0.1), mark + at(0.5)));
+        if (c.said.empty()) {
+            EXPECT_GT(heard, 300);
+        } else {
+            EXPECT_EQ(heard, 0);
+        }
+        audio->close();
+    }
+    unsetenv("SDL_SOUNDFONTS");
 }
 
 TEST(NoAudioDevice, EveryCommandIsAcceptedSilently) {

@@ -26,6 +26,7 @@ Tune sundayDrive() {
     t.title = "Sunday Drive";
     t.bpm = 108;
     t.leadProgram = kVibraphone;
+    t.leadVolume = 116;  // a vibraphone is soft beside the band in some soundfonts
     t.compProgram = kElectricPiano;
     t.bassProgram = kFingerBass;
     t.comp = "x-----x-..x---x-";
@@ -58,6 +59,7 @@ Tune countryMile() {
     t.title = "Country Mile";
     t.bpm = 124;
     t.leadProgram = kSquareLead;
+    t.leadVolume = 80;  // synth leads are the loudest sounds of a General MIDI set
     t.compProgram = kCleanGuitar;
     t.bassProgram = kFingerBass;
     t.comp = "..x-..x-..x-..x-";
@@ -89,6 +91,7 @@ Tune nightRun() {
     t.title = "Night Run";
     t.bpm = 140;
     t.leadProgram = kSawLead;
+    t.leadVolume = 70;
     t.compProgram = kStrings;
     t.compVolume = 40;
     t.bassProgram = kSynthBass;

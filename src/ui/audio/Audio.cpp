@@ -4,11 +4,14 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+
+#include "game/Files.h"
+#include "ui/audio/Music.h"
+#include "ui/audio/Sequence.h"
 
 namespace skidpelt::ui {
 namespace {
@@ -19,6 +22,54 @@ using Post = std::function<void(std::function<void()>)>;
 // keeps channel 1 to itself.
 constexpr int kHitChannel = 0;
 constexpr int kWaveChannel = 1;
+// Half level: a hit peaks near -7 dBFS, and the music stays under -6 dBFS
+// (Music.cpp), so the two together never reach full scale.
+constexpr int kEffectVolume = MIX_MAX_VOLUME / 2;
+
+// Far more than any hit or tune; a file past this is not one of ours.
+constexpr std::size_t kMaxWaveBytes = std::size_t(16) << 20;
+constexpr std::size_t kMaxTuneBytes = std::size_t(2) << 20;
+
+// A file that gives no sound is named once, with the reason, and then left alone.
+class Complaints {
+public:
+    void once(const char* what, const std::string& path, const std::string& reason) {
+        if (!said_.insert(std::string(what) + '\0' + path).second) return;
+        std::cerr << ("skidpelt: cannot play " + std::string(what) + " " + path + ": " + reason + "\n") << std::flush;
+    }
+
+private:
+    std::unordered_set<std::string> said_;
+};
+
+// Read whole without blocking, then decoded from memory: a FIFO or a device
+// where a sound should be costs nothing.
+Mix_Chunk* decodeWave(const std::string& path, Complaints& complaints) {
+    const auto read = files::readRegularFile(path, kMaxWaveBytes);
+    if (!read.ok()) {
+        complaints.once("sound", path, files::describe(read.error));
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(read.bytes.data(), int(read.bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) complaints.once("sound", path, std::string("not a sound file (") + Mix_GetError() + ")");
+    return chunk;
+}
+
+std::unique_ptr<Sequence> readTune(const std::string& path, int frameRate, Complaints& complaints) {
+    const auto read = files::readRegularFile(path, kMaxTuneBytes);
+    if (!read.ok()) {
+        complaints.once("tune", path, files::describe(read.error));
+        return nullptr;
+    }
+    std::string error;
+    auto tune = readSequence(read.bytes, frameRate, error);
+    if (!tune) {
+        complaints.once("tune", path, error);
+        return nullptr;
+    }
+    return std::make_unique<Sequence>(std::move(*tune));
+}
 
 bool sameCommand(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -46,6 +97,7 @@ public:
     void onWavDone(std::function<void()>) override {}
     void playSound(const std::string&) override {}
     void preloadSound(const std::string&) override {}
+    void awaitSoundFont() override {}
     void close() override {}
 
 private:
@@ -87,9 +139,9 @@ public:
 
     void onDone(std::function<void()> handler) { done_->handler = std::move(handler); }
 
-    // Runs with SDL's audio lock held, on the audio thread or inside one of our
-    // own halts: nothing here may call SDL.
-    void finishedBySdl() {
+    // Runs on the audio thread, inside SDL's mixing or one of our own halts:
+    // nothing here may call SDL.
+    void finishedByItself() {
         post_([weak = std::weak_ptr<DoneState>(done_), gen = done_->generation.load()] {
             auto done = weak.lock();
             if (done && done->generation.load() == gen && done->handler) done->handler();
@@ -165,37 +217,41 @@ private:
 
 class MusicPlayer final : public CommandPlayer {
 public:
-    using CommandPlayer::CommandPlayer;
+    MusicPlayer(Post post, Complaints& complaints) : CommandPlayer(std::move(post)), complaints_(complaints) {}
+    // Set once, before any command: the bus needs the player for its Done.
+    void attach(MusicBus& bus, int frameRate) {
+        bus_ = &bus;
+        frameRate_ = frameRate;
+    }
 
 protected:
     bool load(const std::string& file) override {
-        tune_ = Mix_LoadMUS(file.c_str());
-        return tune_ != nullptr;
+        if (!bus_) return false;
+        auto tune = readTune(file, frameRate_, complaints_);
+        if (!tune) return false;
+        bus_->hold(std::move(tune));
+        return true;
     }
-    void unload() override {
-        Mix_FreeMusic(tune_);
-        tune_ = nullptr;
-    }
-    void start() override {
-        Mix_PlayMusic(tune_, 0);
-        Mix_ResumeMusic();  // a pause left over from an earlier tune must not hold it
-    }
-    void pause() override { Mix_PauseMusic(); }
-    void resume() override { Mix_ResumeMusic(); }
-    void halt() override { Mix_HaltMusic(); }
-    bool sounding() override { return Mix_PlayingMusic() != 0; }
+    void unload() override { bus_->release(); }
+    void start() override { bus_->start(); }
+    void pause() override { bus_->pause(); }
+    void resume() override { bus_->resume(); }
+    void halt() override { bus_->halt(); }
+    bool sounding() override { return bus_->playing(); }
 
 private:
-    Mix_Music* tune_ = nullptr;
+    Complaints& complaints_;
+    MusicBus* bus_ = nullptr;
+    int frameRate_ = 0;
 };
 
 class WavePlayer final : public CommandPlayer {
 public:
-    using CommandPlayer::CommandPlayer;
+    WavePlayer(Post post, Complaints& complaints) : CommandPlayer(std::move(post)), complaints_(complaints) {}
 
 protected:
     bool load(const std::string& file) override {
-        sound_ = Mix_LoadWAV(file.c_str());
+        sound_ = decodeWave(file, complaints_);
         return sound_ != nullptr;
     }
     void unload() override {
@@ -212,20 +268,27 @@ protected:
     bool sounding() override { return Mix_Playing(kWaveChannel) != 0; }
 
 private:
+    Complaints& complaints_;
     Mix_Chunk* sound_ = nullptr;
 };
 
 class SdlAudio;
-// SDL's finish hooks carry no user data. Set and cleared only around
-// registering the hooks, which takes the same lock the hooks run under.
+// SDL's finish hook carries no user data. Set and cleared only around
+// registering the hook, which takes the same lock the hook runs under.
 std::atomic<SdlAudio*> liveAudio{nullptr};
 
 class SdlAudio final : public Audio {
 public:
-    explicit SdlAudio(const Post& post) : midi_(post), wav_(post) {
+    SdlAudio(const Post& post, int frameRate, int channels)
+        : midi_(post, complaints_), wav_(post, complaints_) {
         liveAudio = this;
-        Mix_HookMusicFinished(&SdlAudio::musicFinished);
         Mix_ChannelFinished(&SdlAudio::channelFinished);
+        if (channels > 0) {
+            bus_ = std::make_unique<MusicBus>(frameRate, channels, [this] { midi_.finishedByItself(); });
+            midi_.attach(*bus_, frameRate);
+            bus_->loadSoundFont(soundFontsToTry());
+            Mix_HookMusic(&MusicBus::mix, bus_.get());
+        }
     }
     ~SdlAudio() override { close(); }
 
@@ -243,12 +306,16 @@ public:
         if (!closed_) decoded(path);
     }
 
+    void awaitSoundFont() override {
+        if (bus_) bus_->awaitSoundFont();
+    }
+
     void close() override {
         if (closed_) return;
         closed_ = true;
         midi_.shutDown();
         wav_.shutDown();
-        Mix_HookMusicFinished(nullptr);
+        Mix_HookMusic(nullptr, nullptr);
         Mix_ChannelFinished(nullptr);
         SdlAudio* self = this;
         liveAudio.compare_exchange_strong(self, nullptr);
@@ -256,7 +323,7 @@ public:
         for (auto& [path, chunk] : sounds_) Mix_FreeChunk(chunk);
         sounds_.clear();
         Mix_CloseAudio();
-        Mix_Quit();
+        bus_.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -264,42 +331,22 @@ private:
     Mix_Chunk* decoded(const std::string& path) {
         auto [it, fresh] = sounds_.try_emplace(path, nullptr);
         // A file that failed once stays failed: no retry and no message each hit.
-        if (fresh) it->second = Mix_LoadWAV(path.c_str());
+        if (fresh) it->second = decodeWave(path, complaints_);
         return it->second;
     }
 
-    static void SDLCALL musicFinished() {
-        if (auto* audio = liveAudio.load()) audio->midi_.finishedBySdl();
-    }
     static void SDLCALL channelFinished(int channel) {
         if (channel != kWaveChannel) return;
-        if (auto* audio = liveAudio.load()) audio->wav_.finishedBySdl();
+        if (auto* audio = liveAudio.load()) audio->wav_.finishedByItself();
     }
 
+    Complaints complaints_;
     MusicPlayer midi_;
     WavePlayer wav_;
+    std::unique_ptr<MusicBus> bus_;
     std::unordered_map<std::string, Mix_Chunk*> sounds_;
     bool closed_ = false;
 };
-
-void chooseSoundFont() {
-    // Whoever sets SDL_SOUNDFONTS knows better than our list.
-    if (std::getenv("SDL_SOUNDFONTS")) return;
-    static const char* const candidates[] = {
-        "/usr/share/sounds/sf2/default-GM.sf2",
-        "/usr/share/sounds/sf2/TimGM6mb.sf2",
-        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-        "/usr/share/soundfonts/default.sf2",
-    };
-    for (const char* path : candidates) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            Mix_SetSoundFonts(path);
-            return;
-        }
-    }
-    std::cerr << "skidpelt: no General MIDI soundfont found, music will be silent\n";
-}
 
 std::unique_ptr<Audio> silently() {
     std::cerr << "skidpelt: no audio device, playing silently (" << SDL_GetError() << ")\n";
@@ -309,18 +356,23 @@ std::unique_ptr<Audio> silently() {
 }  // namespace
 
 std::unique_ptr<Audio> Audio::open(std::function<void(std::function<void()>)> post) {
+    // SDL would take SIGINT and SIGTERM for a quit event nobody reads; the
+    // window handles them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silently();
-    Mix_Init(MIX_INIT_MID);
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         auto audio = silently();
-        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return audio;
     }
-    chooseSoundFont();
+    int frameRate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frameRate, &format, &channels);
     Mix_AllocateChannels(2);
     Mix_ReserveChannels(2);
-    return std::make_unique<SdlAudio>(post);
+    Mix_Volume(-1, kEffectVolume);
+    // Mix_OpenAudio keeps the sample format; music needs it, and a channel.
+    return std::make_unique<SdlAudio>(post, frameRate, format == AUDIO_S16SYS ? channels : 0);
 }
 
 }  // namespace skidpelt::ui

@@ -1,6 +1,7 @@
 #pragma once
 // Our own players on SDL2_mixer, with only SDL's audio subsystem: the music
-// player and the wave player driven by command strings, and the hit-sound call.
+// player (FluidSynth, fed into SDL_mixer's output) and the wave player driven
+// by command strings, and the hit-sound call.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,8 +12,10 @@ namespace skidpelt::ui {
 
 class Audio {
 public:
-    // Opens the audio device. Without a device, or without a soundfont for MIDI,
-    // everything still works and stays silent; one line on standard error says so.
+    // Opens the audio device and starts reading the soundfont in the background.
+    // Without a device, or without a soundfont for MIDI, everything still works
+    // and stays silent; one line on standard error says so. So does each wave
+    // or tune that cannot be read, once.
     // `post` must run the given function later on the user-interface thread: the
     // players use it to deliver their Done notifications there. It is called from
     // SDL's audio thread, so it must be safe to call from any thread.
@@ -30,6 +33,9 @@ public:
     virtual void playSound(const std::string& path) = 0;
     // Decodes and keeps a wave file without playing it.
     virtual void preloadSound(const std::string& path) = 0;
+    // Waits until the soundfont has loaded or failed. The game never needs to:
+    // a tune played before then starts once it can. For tests and benchmarks.
+    virtual void awaitSoundFont() = 0;
     // Closes both players and the device; nothing of SDL is left running.
     virtual void close() = 0;
 };

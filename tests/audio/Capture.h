@@ -1,0 +1,168 @@
+#pragma once
+// The players through SDL's disk driver: the mixed output lands in a raw file
+// (16-bit stereo at 44100 Hz, as opened), which we measure stretch by stretch.
+// The driver runs as fast as it can, so "later" is counted in bytes of output,
+// not in wall-clock time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Signal.h"
+#include "ui/audio/Audio.h"
+
+namespace skidpelt::ui::testing_audio {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrameRate = 44100;
+constexpr double kBytesPerSecond = kFrameRate * 2 * 2;
+
+inline std::uintmax_t at(double seconds) {
+    return std::uintmax_t(seconds * kBytesPerSecond) & ~std::uintmax_t(3);
+}
+
+inline void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::vector<std::uint8_t> readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The disk driver announces itself on standard error; only our lines count.
+inline std::string ours(const std::string& stderrText) {
+    std::string lines;
+    std::size_t start = 0;
+    while (start < stderrText.size()) {
+        auto end = stderrText.find('\n', start);
+        if (end == std::string::npos) end = stderrText.size();
+        if (stderrText.compare(start, 9, "skidpelt:") == 0) lines += stderrText.substr(start, end + 1 - start);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Stands in for the UI thread's event queue.
+class PostQueue {
+public:
+    std::function<void(std::function<void()>)> post() {
+        return [this](std::function<void()> f) {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(f));
+        };
+    }
+    void drain() {
+        std::deque<std::function<void()>> ready;
+        {
+            std::lock_guard lock(mutex_);
+            ready.swap(queue_);
+        }
+        for (auto& f : ready) f();
+    }
+    bool empty() {
+        std::lock_guard lock(mutex_);
+        return queue_.empty();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> queue_;
+};
+
+class ScopedDir {
+public:
+    ScopedDir() {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+        for (char& c : name) c = c == '/' ? '-' : c;
+        path_ = fs::temp_directory_path() / ("skidpelt-audio-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScopedDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Points SDL at a file in `dir` and reads back what the mixer wrote there.
+class DiskOutput {
+public:
+    explicit DiskOutput(const fs::path& dir) : file_(dir / "out.raw") {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+
+    std::uintmax_t written() const {
+        std::error_code ec;
+        auto size = fs::file_size(file_, ec);
+        return ec ? 0 : size;
+    }
+
+    // Samples of both channels, interleaved, in [from, to) bytes of the output.
+    std::vector<std::int16_t> pcm(std::uintmax_t from, std::uintmax_t to) const {
+        std::ifstream in(file_, std::ios::binary);
+        in.seekg(std::streamoff(from));
+        std::vector<std::int16_t> samples((to - from) / 2);
+        in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
+        samples.resize(std::size_t(in.gcount()) / 2);
+        return samples;
+    }
+
+    // The same stretch as one channel at full scale 1, both channels averaged.
+    sig::Samples mono(std::uintmax_t from, std::uintmax_t to) const {
+        const auto s = pcm(from, to);
+        sig::Samples out;
+        out.reserve(s.size() / 2);
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) out.push_back((s[i] + s[i + 1]) / 65536.0);
+        return out;
+    }
+
+private:
+    fs::path file_;
+};
+
+// Keeps `turn` running (the stand-in UI queue) until `pending` is false; a
+// stalled mixer fails rather than hangs.
+inline void runWhile(const std::function<bool()>& pending, const std::function<void()>& turn) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pending()) {
+        turn();
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "output stalled";
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    turn();
+}
+
+// Both General MIDI soundfonts a Debian machine may have; tests skip the ones missing.
+struct SoundFont {
+    const char* name;
+    const char* path;
+};
+inline const SoundFont kSoundFonts[] = {
+    {"TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2"},
+    {"FluidR3", "/usr/share/sounds/sf2/FluidR3_GM.sf2"},
+};
+inline std::string soundFontName(const testing::TestParamInfo<SoundFont>& info) { return info.param.name; }
+
+inline fs::path dataFolder() { return SKIDPELT_TEST_DATA_DIR; }
+
+}  // namespace skidpelt::ui::testing_audio
