@@ -52,6 +52,20 @@ TEST_F(DialogTest, SelectCarShowsTheCarClickedAndClosesOnlyByOkOrTheCloseBox) {
     EXPECT_TRUE(model.closed);
 }
 
+TEST_F(DialogTest, SelectCarShowsMarkupInACarFileAsTheCharactersItIs) {
+    const std::string name = "<b>Bold</b> Racer", comments = "<i>quick</i> &amp; <br>loud";
+    ASSERT_TRUE(carfiles::writeCarFile(folder + "/cars/markup.cfo", {name, "testa.png", comments, 1, 2, 3, 4}));
+    SelectCarDialog model(*game);
+    SelectCarWindow w(model, [] {});
+    model.File1_Click("markup.cfo");
+    w.refresh();
+    QLabel* shown = child(&w, "Label2");
+    EXPECT_EQ(shown->text().toStdString(), name);
+    // Set as rich text, the tags would vanish and the line would be shorter.
+    EXPECT_GE(shown->sizeHint().width(), shown->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+    EXPECT_EQ(child<QPlainTextEdit>(&w, "Text1")->toPlainText().toStdString(), comments);
+}
+
 TEST_F(DialogTest, SelectCarCloseBoxUnloadsIt) {
     SelectCarDialog model(*game);
     onModal([](QWidget* d) { d->close(); });
