@@ -138,7 +138,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!w || w->window() != this || !isActiveWindow()) return false;
 
     auto* ke = static_cast<QKeyEvent*>(event);
-    const int vk = virtualKeyFor(ke->key());
+    const int vk = virtualKeyFor(*ke);
     const auto shift = static_cast<i16>(shiftStateFor(ke->modifiers()));
     if (type == QEvent::KeyPress) {
         if (vk != 0) {
