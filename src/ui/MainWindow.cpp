@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "ui/DialogWindows.h"
 #include "ui/KeyMap.h"
 #include "ui/NeedleGauge.h"
 #include "ui/QtPlatform.h"
@@ -159,8 +160,13 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();
     game_.Form_Unload();
+    // The program ends with its last window, and the victory dialog can outlive this one.
+    if (const QWidget* won = platform_.winGameWindow(); won && won->isVisible()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
     platform_.endProgram();
 }
 
