@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -44,7 +45,7 @@ void setText(QLabel* l, const std::string& text) {
 }
 
 QGroupBox* group(QWidget* parent, const QString& name, const QString& title, float l, float t, float w, float h) {
-    auto* g = new QGroupBox(title, parent);
+    auto* g = new CaptionFrame(title, parent);
     g->setObjectName(name);
     g->setGeometry(pxRect(l, t, w, h));
     return g;
@@ -60,6 +61,28 @@ constexpr Qt::WindowFlags kNoCloseBox =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 }  // namespace
+
+QRect CaptionFrame::captionRect() const {
+    if (title().isEmpty()) return {};
+    const QFontMetrics fm(font());
+    // Indented as the frames of old, with a pixel of the window's colour either side.
+    return QRect(6, 0, fm.horizontalAdvance(title()) + 2, fm.height());
+}
+
+void CaptionFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int top = title().isEmpty() ? 0 : fontMetrics().height() / 2;
+    const QRect box = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::white);
+    p.drawRect(box.adjusted(1, 1, 0, 0));
+    const QRect caption = captionRect();
+    if (caption.isEmpty()) return;
+    p.fillRect(caption, palette().window());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(caption.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
+}
 
 QPixmap loadPixmap(const std::string& path) {
     QImage img;

@@ -56,7 +56,7 @@ MainWindow::MainWindow(Game& game, QtPlatform& platform) : game_(game), platform
     playfield_ = new Playfield(game_.screen, this);
     setCentralWidget(playfield_);
 
-    frame1_ = new QGroupBox(tr("Status"), playfield_);
+    frame1_ = new CaptionFrame(tr("Status"), playfield_);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setAutoFillBackground(true);
     frame1_->setGeometry(pxRect(layout::kFrame1));

@@ -1,5 +1,6 @@
 // Every text a window can show fits its box and touches no other text, measured in
 // the face the window really uses. ctest runs these at device pixel ratios 1 and 2.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,6 +33,7 @@ constexpr double kInkSlack = 0.25;
 
 // One line of text as a widget draws it, in the coordinates of the window.
 struct Drawn {
+    const QWidget* widget;
     QString what;
     QRectF room;     // where the widget lays the text out
     QRectF clip;     // the inside of the widget, past which glyphs are cut or touch its frame
@@ -105,33 +106,43 @@ std::vector<Drawn> textsOf(QWidget* top) {
                 ink = inkOf(l->font(), l->text(), room, l->alignment());
                 advance = fm.horizontalAdvance(l->text());
             }
-            out.push_back({describe(l, l->text()), toTop(l, top, room), toTop(l, top, QRectF(l->contentsRect())),
+            out.push_back({l, describe(l, l->text()), toTop(l, top, room), toTop(l, top, QRectF(l->contentsRect())),
                            toTop(l, top, ink), advance});
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             QStyleOptionButton opt;
             opt.initFrom(b);
             opt.text = b->text();
             const QRectF room(b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b));
-            out.push_back({describe(b, b->text()), toTop(b, top, room), toTop(b, top, room),
+            out.push_back({b, describe(b, b->text()), toTop(b, top, room), toTop(b, top, room),
                            toTop(b, top, inkOf(b->font(), b->text(), room, Qt::AlignCenter)),
                            fm.horizontalAdvance(b->text())});
-        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        } else if (auto* g = qobject_cast<CaptionFrame*>(w)) {
             if (g->title().isEmpty()) continue;
-            QStyleOptionGroupBox opt;
-            opt.initFrom(g);
-            opt.text = g->title();
-            opt.textAlignment = g->alignment();
-            opt.lineWidth = 1;
-            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-            const QRectF title(g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g));
+            const QRectF caption(g->captionRect());
             const QRectF box = toTop(g, top, QRectF(g->rect()));
-            out.push_back({describe(g, g->title()), box, box, toTop(g, top, title), 0});
+            out.push_back({g, describe(g, g->title()), toTop(g, top, caption), box,
+                           toTop(g, top, inkOf(g->font(), g->title(), caption.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop)),
+                           QFontMetricsF(g->font()).horizontalAdvance(g->title())});
         }
     }
     return out;
 }
 
-// Each text within its box and its window, and at least a pixel clear of every other.
+// Widgets with a face of their own that no other widget's text may touch: pictures,
+// lists, text boxes and buttons.
+std::vector<std::pair<QWidget*, QRectF>> solidsOf(QWidget* top) {
+    std::vector<std::pair<QWidget*, QRectF>> out;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top)) continue;
+        const auto* l = qobject_cast<QLabel*>(w);
+        if ((l && !l->pixmap().isNull()) || qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QPushButton*>(w))
+            out.emplace_back(w, toTop(w, top, QRectF(w->rect())));
+    }
+    return out;
+}
+
+// Each text within its box and its window, and at least a pixel clear of every other
+// text and of every other widget's face.
 void expectTextsFit(QWidget* top) {
     SCOPED_TRACE(top->objectName().toStdString());
     const std::vector<Drawn> texts = textsOf(top);
@@ -146,6 +157,13 @@ void expectTextsFit(QWidget* top) {
         EXPECT_LE(d.ink.bottom(), d.clip.bottom() + kInkSlack) << what << " hangs below its box by " << d.ink.bottom() - d.clip.bottom();
         EXPECT_TRUE(window.adjusted(-kInkSlack, -kInkSlack, kInkSlack, kInkSlack).contains(d.ink))
             << what << " leaves the window";
+    }
+    for (const Drawn& d : texts) {
+        for (const auto& [w, face] : solidsOf(top)) {
+            if (w == d.widget) continue;
+            EXPECT_FALSE(d.ink.adjusted(-1, -1, 1, 1).intersects(face))
+                << d.what.toStdString() << " touches " << w->objectName().toStdString();
+        }
     }
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j)
