@@ -39,6 +39,10 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, float l
     return lab;
 }
 
+// For a box one line high: the text stands on its bottom, so a face whose line is
+// taller than the box loses only the room above its capitals, never a descender.
+void standOnBottom(QLabel* l, Qt::Alignment horizontal = Qt::AlignLeft) { l->setAlignment(horizontal | Qt::AlignBottom); }
+
 void setText(QLabel* l, const std::string& text) {
     const QString t = qs(text);
     if (l->text() != t) l->setText(t);
@@ -233,10 +237,11 @@ RoundOverWindow::RoundOverWindow(RoundOverDialog& model, Refresher refreshAll, Q
     fixedClientSize(this, 4680, 4305);
 
     headline_ = label(this, QStringLiteral("Label1"), QString(), 60, 120, 4575, 195);
-    headline_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // One line of the face high, like the bonus beside it, so the two share a baseline.
-    label(this, QStringLiteral("Label4"), tr("Time Bonus: "), 2100, 600, 1020, 195);
+    standOnBottom(headline_, Qt::AlignHCenter);
+    // One line high, like the bonus beside it, so the two share a baseline.
+    standOnBottom(label(this, QStringLiteral("Label4"), tr("Time Bonus: "), 2100, 600, 1020, 195));
     bonus_ = label(this, QStringLiteral("Label5"), QString(), 3120, 600, 975, 195);
+    standOnBottom(bonus_);
 
     auto* frame = group(this, QStringLiteral("Frame1"), tr("Breakdown of Smites"), 0, 420, 1995, 3435);
     for (std::size_t k = 0; k < names_.size(); ++k) {
@@ -309,6 +314,7 @@ AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, R
         credits_[i] = label(this, QStringLiteral("lblCredit%1").arg(i + 1), QString(), 0, top, 2250, 337.5f);
     }
     joke_ = label(this, QStringLiteral("lblJoke"), QString(), 0, 2295, 4050, 195);
+    standOnBottom(joke_);
 
     auto* picture = label(this, QStringLiteral("Image1"), QString(), 2250, 0, 2970, 1605);
     picture->setAlignment(Qt::AlignCenter);
@@ -374,6 +380,7 @@ SplashScreen::SplashScreen(SplashWindow& model, const std::string& programFolder
 
     title_ = label(this, QStringLiteral("lblTitle"), QString(), fl + 5340, ft + 120, 1695, 495);
     title_->setFont(classicFont(24));
+    standOnBottom(title_);
     version_ = label(this, QStringLiteral("lblVersion"), QString(), fl + 5355, ft + 600, 1725, 240);
     auto* picture = label(this, QStringLiteral("Image1"), QString(), fl + 90, ft + 810, 5955, 3210);
     const QPixmap title = loadPixmap(programFolder + "/graphics/title.png");

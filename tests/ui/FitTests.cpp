@@ -79,8 +79,9 @@ QRectF inkOf(const QFont& font, const QString& text, const QRectF& room, Qt::Ali
     double baseline = room.top() + (room.height() - fm.height()) / 2 + fm.ascent();
     if (align & Qt::AlignTop) baseline = room.top() + fm.ascent();
     if (align & Qt::AlignBottom) baseline = room.bottom() - fm.descent();
-    // Glyphs are set on whole pixels vertically.
-    return tightInk(font, text).translated(x, std::round(baseline));
+    // Lines are set on whole pixels of the device.
+    const double dpr = qApp->devicePixelRatio();
+    return tightInk(font, text).translated(x, std::round(baseline * dpr) / dpr);
 }
 
 QRectF toTop(QWidget* w, QWidget* top, const QRectF& r) { return r.translated(QPointF(w->mapTo(top, QPoint(0, 0)))); }
@@ -141,8 +142,14 @@ std::vector<std::pair<QWidget*, QRectF>> solidsOf(QWidget* top) {
     return out;
 }
 
-// Each text within its box and its window, and at least a pixel clear of every other
-// text and of every other widget's face.
+// Clear means a row or column of the device's pixels between.
+bool clear(const QRectF& a, const QRectF& b) {
+    const double gap = 1.0 / qApp->devicePixelRatio();
+    return !a.adjusted(-gap, -gap, gap, gap).intersects(b);
+}
+
+// Each text within its box and its window, and clear of every other text and of
+// every other widget's face.
 void expectTextsFit(QWidget* top) {
     SCOPED_TRACE(top->objectName().toStdString());
     const std::vector<Drawn> texts = textsOf(top);
@@ -161,13 +168,12 @@ void expectTextsFit(QWidget* top) {
     for (const Drawn& d : texts) {
         for (const auto& [w, face] : solidsOf(top)) {
             if (w == d.widget) continue;
-            EXPECT_FALSE(d.ink.adjusted(-1, -1, 1, 1).intersects(face))
-                << d.what.toStdString() << " touches " << w->objectName().toStdString();
+            EXPECT_TRUE(clear(d.ink, face)) << d.what.toStdString() << " touches " << w->objectName().toStdString();
         }
     }
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j)
-            EXPECT_FALSE(texts[i].ink.adjusted(-1, -1, 1, 1).intersects(texts[j].ink))
+            EXPECT_TRUE(clear(texts[i].ink, texts[j].ink))
                 << texts[i].what.toStdString() << " touches " << texts[j].what.toStdString();
 }
 
@@ -244,7 +250,6 @@ TEST_F(FitTest, GaugeTextsStayOnTheDialClearOfTheNeedle) {
         const QRectF pivot(l.centre - half, l.centre + half);
         // At either end of its travel the needle lies along the dial's base.
         const QRectF rest(l.centre.x() - l.radius, l.centre.y() - l.needleWidth / 2, 2 * l.radius, l.needleWidth);
-        const auto clear = [](const QRectF& a, const QRectF& b) { return !a.adjusted(-1, -1, 1, 1).intersects(b); };
 
         EXPECT_TRUE(widget.contains(l.captionInk));
         EXPECT_TRUE(clear(l.captionInk, pivot)) << "the caption touches the needle's base";
