@@ -1,11 +1,11 @@
-// Every text a window can show fits its box and touches no other text, measured in
-// the face the window really uses. ctest runs these at device pixel ratios 1 and 2.
+// Every text a window can show fits its box and touches no other text or control,
+// measured in the face the window really uses. ctest runs these at device pixel
+// ratios 1 and 2.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
