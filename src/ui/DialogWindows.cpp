@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -29,11 +30,20 @@ void classicLook(QWidget* w) {
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, float l, float t, float w, float h) {
-    auto* lab = new QLabel(text, parent);
+    auto* lab = new QLabel(parent);
     lab->setObjectName(name);
+    // Car files say what they like; a name in angle brackets is shown, not obeyed.
+    lab->setTextFormat(Qt::PlainText);
+    // Text hangs from the top of its box, wherever the box ends below.
+    lab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lab->setText(text);
     lab->setGeometry(pxRect(l, t, w, h));
     return lab;
 }
+
+// For a box one line high: the text stands on its bottom, so a face whose line is
+// taller than the box loses only the room above its capitals, never a descender.
+void standOnBottom(QLabel* l, Qt::Alignment horizontal = Qt::AlignLeft) { l->setAlignment(horizontal | Qt::AlignBottom); }
 
 void setText(QLabel* l, const std::string& text) {
     const QString t = qs(text);
@@ -41,7 +51,7 @@ void setText(QLabel* l, const std::string& text) {
 }
 
 QGroupBox* group(QWidget* parent, const QString& name, const QString& title, float l, float t, float w, float h) {
-    auto* g = new QGroupBox(title, parent);
+    auto* g = new CaptionFrame(title, parent);
     g->setObjectName(name);
     g->setGeometry(pxRect(l, t, w, h));
     return g;
@@ -57,6 +67,28 @@ constexpr Qt::WindowFlags kNoCloseBox =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 }  // namespace
+
+QRect CaptionFrame::captionRect() const {
+    if (title().isEmpty()) return {};
+    const QFontMetrics fm(font());
+    // Indented as the frames of old, with a pixel of the window's colour either side.
+    return QRect(6, 0, fm.horizontalAdvance(title()) + 2, fm.height());
+}
+
+void CaptionFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int top = title().isEmpty() ? 0 : fontMetrics().height() / 2;
+    const QRect box = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::white);
+    p.drawRect(box.adjusted(1, 1, 0, 0));
+    const QRect caption = captionRect();
+    if (caption.isEmpty()) return;
+    p.fillRect(caption, palette().window());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(caption.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
+}
 
 QPixmap loadPixmap(const std::string& path) {
     const QImage img = readPictureFile(path);
@@ -215,9 +247,11 @@ RoundOverWindow::RoundOverWindow(RoundOverDialog& model, Refresher refreshAll, Q
     fixedClientSize(this, 4680, 4305);
 
     headline_ = label(this, QStringLiteral("Label1"), QString(), 60, 120, 4575, 195);
-    headline_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label(this, QStringLiteral("Label4"), tr("Time Bonus: "), 2100, 600, 1020, 240);
-    bonus_ = label(this, QStringLiteral("Label5"), QString(), 3120, 600, 1500, 240);
+    standOnBottom(headline_, Qt::AlignHCenter);
+    // One line high, like the bonus beside it, so the two share a baseline.
+    standOnBottom(label(this, QStringLiteral("Label4"), tr("Time Bonus: "), 2100, 600, 1020, 195));
+    bonus_ = label(this, QStringLiteral("Label5"), QString(), 3120, 600, 975, 195);
+    standOnBottom(bonus_);
 
     auto* frame = group(this, QStringLiteral("Frame1"), tr("Breakdown of Smites"), 0, 420, 1995, 3435);
     for (std::size_t k = 0; k < names_.size(); ++k) {
@@ -263,6 +297,7 @@ CheatWindow::CheatWindow(CheatDialog& model, Refresher refreshAll, QWidget* pare
     }
     status_ = label(this, QStringLiteral("StatusBar1"), QString(), 0, 2310 - 285, 1440, 285);
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status_->setIndent(2);
 }
 
@@ -286,14 +321,10 @@ AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, R
     version_ = label(this, QStringLiteral("lblVersion"), QString(), 45, 45, 2205, 240);
     for (std::size_t i = 0; i < credits_.size(); ++i) {
         const float top = 315.0f + (1665.0f - 315.0f) * static_cast<float>(i) / 4.0f;
-        // The lines are longer than the room beside the picture, so each wraps once
-        // in a face small enough for two lines to fit between neighbours.
         credits_[i] = label(this, QStringLiteral("lblCredit%1").arg(i + 1), QString(), 0, top, 2250, 337.5f);
-        credits_[i]->setWordWrap(true);
-        credits_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        credits_[i]->setFont(classicFont(7));
     }
     joke_ = label(this, QStringLiteral("lblJoke"), QString(), 0, 2295, 4050, 195);
+    standOnBottom(joke_);
 
     auto* picture = label(this, QStringLiteral("Image1"), QString(), 2250, 0, 2970, 1605);
     picture->setAlignment(Qt::AlignCenter);
@@ -321,12 +352,12 @@ WinGameWindow::WinGameWindow(WinGameDialog& model, Refresher refreshAll, QWidget
     setWindowTitle(tr("You Won!!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(false);
-    resize(px(4680), px(2835));
+    // As wide as the challenge's box, which is 15 twips wider than the window was.
+    resize(px(4695), px(2835));
 
     headline_ = label(this, QStringLiteral("Label1"), QString(), 0, 0, 4635, 315);
     headline_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     typed_ = label(this, QStringLiteral("Label2"), QString(), 0, 420, 4695, 1755);
-    typed_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     typed_->setWordWrap(true);
     yes_ = button(tr("Yes"), "Command1", 60, 2280, 1215, 495, this);
     no_ = button(tr("No"), "Command2", 1380, 2280, 1215, 495, this);
@@ -357,8 +388,9 @@ SplashScreen::SplashScreen(SplashWindow& model, const std::string& programFolder
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame->setGeometry(pxRect(fl, ft, 7080, 4050));
 
-    title_ = label(this, QStringLiteral("lblTitle"), QString(), fl + 5340, ft + 120, 1740, 600);
+    title_ = label(this, QStringLiteral("lblTitle"), QString(), fl + 5340, ft + 120, 1695, 495);
     title_->setFont(classicFont(24));
+    standOnBottom(title_);
     version_ = label(this, QStringLiteral("lblVersion"), QString(), fl + 5355, ft + 600, 1725, 240);
     auto* picture = label(this, QStringLiteral("Image1"), QString(), fl + 90, ft + 810, 5955, 3210);
     const QPixmap title = loadPixmap(programFolder + "/graphics/title.png");
@@ -374,14 +406,11 @@ SplashScreen::SplashScreen(SplashWindow& model, const std::string& programFolder
 }
 
 void SplashScreen::refresh() {
-    // These lines size themselves to their text.
-    for (auto [l, text] : {std::pair{title_, &model_.titleLine}, std::pair{version_, &model_.versionLine},
-                           std::pair{loading_, &model_.loadingLine}}) {
+    setText(title_, model_.titleLine);
+    // These two are as wide as their text, and a row high so a descender is not cut.
+    for (auto [l, text] : {std::pair{version_, &model_.versionLine}, std::pair{loading_, &model_.loadingLine}}) {
         setText(l, *text);
-        l->adjustSize();
-        // A face wider than the one it was laid out for stays inside the frame.
-        const int inside = px(150 + 7080) - 3;
-        if (l->geometry().right() > inside) l->move(std::max(0, inside - l->width()), l->y());
+        l->resize(l->sizeHint().width(), std::max(l->sizeHint().height(), px(240)));
     }
 }
 

@@ -2,6 +2,7 @@
 // The dialogs. Each shows one model from the core, forwards its clicks and goes
 // away when the model says it is closed.
 #include <QDialog>
+#include <QGroupBox>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -9,7 +10,6 @@
 
 #include "game/Dialogs.h"
 
-class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -18,6 +18,19 @@ class QPushButton;
 namespace skidpelt::ui {
 
 using Refresher = std::function<void()>;
+
+// A frame as the game's windows draw it: an etched line through the middle of the
+// caption, which hangs from the top edge, so what sits 180 twips down clears it.
+class CaptionFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+    // Where the caption is written, top-aligned.
+    QRect captionRect() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
 
 class DialogWindow : public QDialog {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "ui/DialogWindows.h"
 #include "ui/KeyMap.h"
 #include "ui/NeedleGauge.h"
 #include "ui/QtPlatform.h"
@@ -55,7 +56,7 @@ MainWindow::MainWindow(Game& game, QtPlatform& platform) : game_(game), platform
     playfield_ = new Playfield(game_.screen, this);
     setCentralWidget(playfield_);
 
-    frame1_ = new QGroupBox(tr("Status"), playfield_);
+    frame1_ = new CaptionFrame(tr("Status"), playfield_);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setAutoFillBackground(true);
     frame1_->setGeometry(pxRect(layout::kFrame1));
@@ -143,7 +144,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!w || w->window() != this || !isActiveWindow()) return false;
 
     auto* ke = static_cast<QKeyEvent*>(event);
-    const int vk = virtualKeyFor(ke->key());
+    const int vk = virtualKeyFor(*ke);
     const auto shift = static_cast<i16>(shiftStateFor(ke->modifiers()));
     if (type == QEvent::KeyPress) {
         if (vk != 0) {
@@ -188,8 +189,13 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();
     game_.Form_Unload();
+    // The program ends with its last window, and the victory dialog can outlive this one.
+    if (const QWidget* won = platform_.winGameWindow(); won && won->isVisible()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
     platform_.endProgram();
 }
 

@@ -1,17 +1,32 @@
 #include "ui/NeedleGauge.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "ui/Twips.h"
+#include "ui/Fonts.h"
 
 namespace skidpelt::ui {
 
+namespace {
+
+constexpr double kPivotRadius = 2.5;
+constexpr double kNeedleWidth = 2;
+// Room between the caption's ink and the pivot, and between a mark and the needle at rest.
+constexpr double kGap = 1.5;
+
+QPointF onArc(QPointF centre, double fraction, double radius) {
+    const double a = std::numbers::pi * (1.0 - fraction);
+    return QPointF(centre.x() + radius * std::cos(a), centre.y() - radius * std::sin(a));
+}
+
+}  // namespace
+
 NeedleGauge::NeedleGauge(const QString& caption, const QStringList& marks, QWidget* parent)
-    : QWidget(parent), caption_(caption), marks_(marks) {
+    : QWidget(parent), caption_(caption), marks_(marks), font_(classicFont(7)) {
     setAccessibleName(caption_);
     updateDescription();
 }
@@ -41,50 +56,68 @@ double NeedleGauge::fraction(int minimum, int maximum, int value) {
     return std::clamp(f, 0.0, 1.0);
 }
 
+NeedleGauge::Layout NeedleGauge::dialLayout() const {
+    const QFontMetricsF fm(font_);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    Layout l;
+    l.pivotRadius = kPivotRadius;
+    l.needleWidth = kNeedleWidth;
+
+    // The caption stands on the bottom edge; the dial sits on the caption's ink,
+    // with the pivot clear of it.
+    const double capW = fm.horizontalAdvance(caption_);
+    const QRectF capTight = fm.tightBoundingRect(caption_);
+    l.captionAt = QPointF(std::round(r.center().x() - capW / 2.0),
+                          std::floor(height() - std::max(fm.descent(), capTight.bottom())));
+    l.captionInk = capTight.translated(l.captionAt);
+    l.centre = QPointF(r.center().x(), std::floor(l.captionInk.top() - kGap - kPivotRadius) + 0.5);
+    l.radius = std::max(4.0, std::min(r.width() / 2.0 - 1.0, l.centre.y() - r.top() - 1.0));
+
+    const int n = static_cast<int>(marks_.size());
+    for (int i = 0; i < n; ++i) {
+        const double f = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
+        const QPointF at = onArc(l.centre, f, l.radius * 0.62);
+        const QRectF tight = fm.tightBoundingRect(marks_[i]);
+        const double w = fm.horizontalAdvance(marks_[i]);
+        double x = std::clamp(at.x() - w / 2.0, r.left() + 1.0, std::max(r.left() + 1.0, r.right() - w - 1.0));
+        // Centred on the arc, but the marks at the ends lift off the needle's rest line.
+        double baseline = at.y() - tight.center().y();
+        baseline = std::min(baseline, l.centre.y() - kNeedleWidth / 2 - kGap - tight.bottom());
+        const QPointF origin(std::round(x), std::floor(baseline));
+        l.markAt.append(origin);
+        l.markInk.append(tight.translated(origin));
+    }
+    return l;
+}
+
 void NeedleGauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.fillRect(rect(), QColor(192, 192, 192));
+    p.setFont(font_);
+    const Layout l = dialLayout();
 
-    QFont small = classicFont(7);
-    p.setFont(small);
-    const QFontMetricsF fm(small);
-
-    // The dial is a half-disc standing on a strip that holds the caption.
-    const QPointF centre(r.center().x(), r.bottom() - fm.height());
-    const double radius = std::max(4.0, std::min(r.width() / 2.0 - 1.0, centre.y() - r.top() - 1.0));
     QPainterPath face;
-    face.moveTo(centre);
-    face.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 0, 180);
+    face.moveTo(l.centre);
+    face.arcTo(QRectF(l.centre.x() - l.radius, l.centre.y() - l.radius, 2 * l.radius, 2 * l.radius), 0, 180);
     face.closeSubpath();
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
     p.drawPath(face);
 
-    const auto pointAt = [&](double f, double rad) {
-        const double a = std::numbers::pi * (1.0 - f);
-        return QPointF(centre.x() + rad * std::cos(a), centre.y() - rad * std::sin(a));
-    };
     const int n = static_cast<int>(marks_.size());
     for (int i = 0; i < n; ++i) {
         const double f = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
-        p.drawLine(pointAt(f, radius), pointAt(f, radius * 0.85));
-        const QPointF at = pointAt(f, radius * 0.62);
-        const double w = fm.horizontalAdvance(marks_[i]);
-        QPointF textPos(at.x() - w / 2.0, at.y() + (fm.ascent() - fm.descent()) / 2.0);
-        textPos.setX(std::clamp(textPos.x(), r.left() + 1.0, std::max(r.left() + 1.0, r.right() - w - 1.0)));
-        p.drawText(textPos, marks_[i]);
+        p.drawLine(onArc(l.centre, f, l.radius), onArc(l.centre, f, l.radius * 0.85));
+        p.drawText(l.markAt[i], marks_[i]);
     }
+    p.drawText(l.captionAt, caption_);
 
-    const double capW = fm.horizontalAdvance(caption_);
-    p.drawText(QPointF(centre.x() - capW / 2.0, r.bottom() - fm.descent()), caption_);
-
-    p.setPen(QPen(QColor(255, 0, 0), 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, pointAt(fraction(min_, max_, value_), radius * 0.9));
+    p.setPen(QPen(QColor(255, 0, 0), kNeedleWidth, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(l.centre, onArc(l.centre, fraction(min_, max_, value_), l.radius * 0.9));
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    p.drawEllipse(centre, 2.5, 2.5);
+    p.drawEllipse(l.centre, kPivotRadius, kPivotRadius);
 }
 
 }  // namespace skidpelt::ui

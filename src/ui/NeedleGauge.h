@@ -1,5 +1,9 @@
 #pragma once
 // A dial with a needle: a white half-disc with its caption and five scale marks.
+#include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QStringList>
 #include <QWidget>
 
@@ -21,6 +25,19 @@ public:
     // the ends, and an empty range points left.
     static double fraction(int minimum, int maximum, int value);
 
+    // Where the parts of the dial fall in the widget; painting follows it.
+    struct Layout {
+        QPointF centre;  // of the half-disc, where the needle turns
+        double radius = 0;
+        double pivotRadius = 0;
+        double needleWidth = 0;
+        QPointF captionAt;  // baseline origin
+        QRectF captionInk;
+        QList<QPointF> markAt;
+        QList<QRectF> markInk;
+    };
+    Layout dialLayout() const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
@@ -28,6 +45,7 @@ private:
     void updateDescription();
     QString caption_;
     QStringList marks_;
+    QFont font_;
     int min_ = 0, max_ = 100, value_ = 0;
 };
 

@@ -1,10 +1,12 @@
 #include "ui/QtPlatform.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -28,6 +30,23 @@ namespace {
 std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post) {
     return Audio::open(std::move(post));
 }
+
+// A question only its buttons answer: Escape or the close box would say No, and No
+// ends the program.
+class ButtonsOnlyBox : public QMessageBox {
+public:
+    ButtonsOnlyBox(const QString& title, const QString& text, StandardButtons buttons, QWidget* parent)
+        : QMessageBox(NoIcon, title, text, buttons, parent) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 }  // namespace
 
@@ -203,7 +222,7 @@ void QtPlatform::messageBox(const std::string& text, const std::string& title) {
 
 bool QtPlatform::askYesNo(const std::string& text, const std::string& title) {
     refresh();
-    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
+    ButtonsOnlyBox box(qs(title), qs(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

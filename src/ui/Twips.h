@@ -1,12 +1,12 @@
 #pragma once
 // The model measures in 96-dpi twips; Qt lays out in logical pixels.
-#include <QFont>
 #include <QRect>
 #include <QString>
 #include <cmath>
 #include <string>
 
 #include "game/Screen.h"
+#include "ui/Fonts.h"
 
 namespace skidpelt::ui {
 
@@ -19,13 +19,5 @@ inline QRect pxRect(float left, float top, float width, float height) {
 inline QRect pxRect(const RectF& r) { return pxRect(r.left, r.top, r.width, r.height); }
 
 inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-// The classic dialog face; where it is not installed, the platform's sans-serif.
-inline QFont classicFont(int pointSize) {
-    QFont f(QStringLiteral("MS Sans Serif"), pointSize);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
-inline QFont bannerFont() { return classicFont(18); }
 
 }  // namespace skidpelt::ui

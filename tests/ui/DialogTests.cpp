@@ -1,6 +1,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -50,6 +51,20 @@ TEST_F(DialogTest, SelectCarShowsTheCarClickedAndClosesOnlyByOkOrTheCloseBox) {
     platform->runSelectCar(model);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(model.closed);
+}
+
+TEST_F(DialogTest, SelectCarShowsMarkupInACarFileAsTheCharactersItIs) {
+    const std::string name = "<b>Bold</b> Racer", comments = "<i>quick</i> &amp; <br>loud";
+    ASSERT_TRUE(carfiles::writeCarFile(folder + "/cars/markup.cfo", {name, "testa.png", comments, 1, 2, 3, 4}));
+    SelectCarDialog model(*game);
+    SelectCarWindow w(model, [] {});
+    model.File1_Click("markup.cfo");
+    w.refresh();
+    QLabel* shown = child(&w, "Label2");
+    EXPECT_EQ(shown->text().toStdString(), name);
+    // Set as rich text, the tags would vanish and the line would be shorter.
+    EXPECT_GE(shown->sizeHint().width(), shown->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+    EXPECT_EQ(child<QPlainTextEdit>(&w, "Text1")->toPlainText().toStdString(), comments);
 }
 
 TEST_F(DialogTest, SelectCarCloseBoxUnloadsIt) {
@@ -141,6 +156,52 @@ TEST_F(DialogTest, WinGameTypesItsMessageAndThenOffersTheButtons) {
     platform->refresh();
     EXPECT_TRUE(child<QPushButton>(w, "Command1")->isVisible());
     EXPECT_TRUE(child<QPushButton>(w, "Command2")->isVisible());
+}
+
+TEST_F(DialogTest, ClosingTheMainWindowLeavesTheVictoryDialogToEndTheProgram) {
+    // Ending the program exits at once with 0, so each try runs in a process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MainWindow& w = showMain();
+    game->winGame = std::make_unique<WinGameDialog>(*game);
+    platform->showWinGame(*game->winGame);
+    WinGameWindow* won = platform->winGameWindow();
+    EXPECT_EXIT(
+        {
+            w.close();
+            std::_Exit(!w.isVisible() && won->isVisible() ? 3 : 1);
+        },
+        ::testing::ExitedWithCode(3), "")
+        << "closing the main window ended the program with the victory dialog still open";
+    for (const char* button : {"Command1", "Command2"}) {
+        EXPECT_EXIT(
+            {
+                w.close();
+                game->winGame->showbuttons();
+                platform->refresh();
+                click(won, button);
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << button << " ends the program";
+    }
+}
+
+TEST_F(DialogTest, PlayAgainIsAnsweredOnlyByYesOrNo) {
+    for (const bool yes : {true, false}) {
+        bool tried = false;
+        onModal([&](QWidget* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Game Over");
+            QTest::keyClick(box, Qt::Key_Escape);
+            box->close();
+            EXPECT_TRUE(box->isVisible()) << "neither Escape nor the close box answers";
+            tried = true;
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(platform->askYesNo("Do you want to play again?", "Game Over"), yes);
+        EXPECT_TRUE(tried);
+    }
 }
 
 TEST_F(DialogTest, SplashHandsOverToTheMainWindow) {
