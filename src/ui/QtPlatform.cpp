@@ -78,6 +78,7 @@ void QtPlatform::onTimer(TimerId id) {
     // the same timer must not start its handler again underneath it.
     if (!game_ || inTimer_[i]) return;
     inTimer_[i] = true;
+    ++fired_[i];
     game_->timerFired(id);
     inTimer_[i] = false;
     refresh();

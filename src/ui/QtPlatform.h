@@ -39,6 +39,8 @@ public:
     MainWindow* mainWindow() const { return main_.get(); }
     WinGameWindow* winGameWindow() const { return winGame_.get(); }
     SplashScreen* splashScreen() const { return splash_; }
+    // How many times each timer's handler has run, for benchmarks and diagnostics.
+    long firings(TimerId id) const { return fired_[static_cast<std::size_t>(id)]; }
 
     PictureRef loadPicture(const std::string& path) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override;
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<MainWindow> main_;
     std::array<QTimer*, kTimerCount> timers_{};
     std::array<bool, kTimerCount> inTimer_{};
+    std::array<long, kTimerCount> fired_{};
     std::vector<DialogWindow*> open_;  // modal dialogs now running, innermost last
     std::unique_ptr<WinGameWindow> winGame_;
     SplashScreen* splash_ = nullptr;
