@@ -1,5 +1,5 @@
-// A round at full speed in the real main window, as a player drives it: the car
-// chosen in the car dialog, Up held from the countdown's "Go!!" with a 33 ms key
+// A round at full speed in the real main window, as a player drives it: the
+// slowest car to wind up chosen in the car dialog, Up held from the countdown's "Go!!" with a 33 ms key
 // repeat, and ten seconds measured once the speed is 200. It reports the tick's
 // pace against its interval, the frames painted, the CPU the process and its UI
 // thread take, how long a frame takes, and the longest time the UI thread spent
@@ -82,6 +82,9 @@ public:
     long paints = 0;             // playfield paints
     double startUpMax = 0, countdownMax = 0, playMax = 0;
     double roundStartStretch = 0, roundStartEvent = 0;
+    // While Up is held from a standstill, the longest wait for the next tick.
+    double accelTickGap = 0;
+    const ui::QtPlatform* platform = nullptr;
 
     bool notify(QObject* receiver, QEvent* event) override {
         // The receiver may be deleted by its own event, so look at it first.
@@ -98,6 +101,14 @@ public:
         if (phase == Phase::Measuring) {
             if (frame) frames.push_back(dt);
             if (paint) ++paints;
+        }
+        if (outer && phase == Phase::Accelerating && platform) {
+            const long ticks = platform->firings(TimerId::Timer1);
+            if (ticks != ticks_) {
+                if (ticks_ >= 0) accelTickGap = std::max(accelTickGap, t0 + dt - lastTick_);
+                ticks_ = ticks;
+                lastTick_ = t0 + dt;
+            }
         }
         if (outer) {
             stretch_ += dt;
@@ -128,6 +139,8 @@ private:
     int depth_ = 0;
     double stretch_ = 0;
     bool roundStartPending_ = false;
+    long ticks_ = -1;
+    double lastTick_ = 0;
 };
 
 [[noreturn]] void fail(const std::string& why) {
@@ -147,9 +160,9 @@ void chooseCarWhenAsked(const QString& file) {
         poll->deleteLater();
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
-        if (!list || !ok) fail("no car list");
+        if (!list || !ok) fail("no_car_list");
         const auto found = list->findItems(file, Qt::MatchExactly);
-        if (found.isEmpty()) fail("car file missing");
+        if (found.isEmpty()) fail("car_file_missing");
         list->setCurrentItem(found.front());
         ok->click();
     });
@@ -170,12 +183,13 @@ int runRoundChild(int argc, char** argv) {
     Game game(platform, 20240611);
     platform.attach(game);
     app.game = &game;
+    app.platform = &platform;
     ui::MainWindow* main = platform.mainWindow();
     app.mainWindow = main;
     app.playfield = main->playfield();
 
     // Nothing here may run for ever: a round that ends opens a dialog.
-    QTimer::singleShot(60000, [] { fail("timed out"); });
+    QTimer::singleShot(60000, [] { fail("timed_out"); });
 
     QTimer::singleShot(0, [&] { game.Main(); });
 
@@ -190,7 +204,7 @@ int runRoundChild(int argc, char** argv) {
                 if (!main->isVisible()) return;
                 app.phase = Phase::NewGame;
                 QApplication::setActiveWindow(main);
-                chooseCarWhenAsked(QStringLiteral("hatch.cfo"));
+                chooseCarWhenAsked(QStringLiteral("hauler.cfo"));
                 QTimer::singleShot(0, main->newGameAction(), &QAction::trigger);
                 return;
             case Phase::NewGame:
@@ -215,20 +229,21 @@ int runRoundChild(int argc, char** argv) {
             case Phase::Measuring: {
                 const double wall = wallMs() - measureStart;
                 if (wall < kMeasureMs) return;
-                if (game.roundsEnded != roundsEndedStart) fail("the round ended");
+                if (game.roundsEnded != roundsEndedStart) fail("the_round_ended");
                 const double ticks = static_cast<double>(platform.firings(TimerId::Timer1) - ticksStart);
                 const double nominal = 1000.0 / game.Timer1.interval();
                 std::printf(
                     "ROUND ticks_per_s=%.2f nominal_ticks_per_s=%.2f tick_pace_pct=%.2f frames_per_s=%.2f "
                     "frames_painted_per_s=%.2f cpu_pct=%.2f ui_cpu_pct=%.2f frame_p50_ms=%.4f frame_p99_ms=%.4f "
                     "frame_max_ms=%.4f away_max_ms=%.4f round_start_ms=%.4f round_start_event_ms=%.4f "
-                    "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f\n",
+                    "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f\n",
                     ticks * 1000.0 / wall, nominal, 100.0 * ticks * 1000.0 / wall / nominal,
                     static_cast<double>(app.frames.size()) * 1000.0 / wall,
                     static_cast<double>(app.paints) * 1000.0 / wall, 100.0 * (processCpuMs() - cpuStart) / wall,
                     100.0 * (threadCpuMs() - uiCpuStart) / wall, percentile(app.frames, 0.5),
                     percentile(app.frames, 0.99), percentile(app.frames, 1.0), app.playMax,
-                    app.roundStartStretch, app.roundStartEvent, app.countdownMax, app.startUpMax);
+                    app.roundStartStretch, app.roundStartEvent, app.countdownMax, app.startUpMax,
+                    app.accelTickGap);
                 std::fflush(stdout);
                 std::_Exit(0);
             }
