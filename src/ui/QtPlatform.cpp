@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -34,9 +35,14 @@ QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFol
     audio_ = openAudio([](std::function<void()> f) {
         QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
     });
+    static constexpr const char* kNames[kTimerCount] = {"Timer1", "Timer2", "Timer3", "WinGame", "Splash"};
     for (int i = 0; i < kTimerCount; ++i) {
+        // One-shots armed for each deadline: a repeating QTimer restarts its count
+        // whenever its interval changes.
         auto* t = new QTimer;
+        t->setObjectName(QString::fromLatin1(kNames[i]));
         t->setTimerType(Qt::PreciseTimer);
+        t->setSingleShot(true);
         QObject::connect(t, &QTimer::timeout, [this, i] { onTimer(static_cast<TimerId>(i)); });
         timers_[static_cast<std::size_t>(i)] = t;
     }
@@ -72,11 +78,36 @@ void QtPlatform::refresh() {
     if (splash_) splash_->refresh();
 }
 
+double QtPlatform::clockMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+void QtPlatform::arm(std::size_t i, double now) {
+    QTimer* t = timers_[i];
+    if (!phases_[i].running()) {
+        t->stop();
+        return;
+    }
+    // Milliseconds are all QTimer takes: to the nearest, so a firing is never more
+    // than half of one off its deadline, and the deadlines themselves never drift.
+    const double wait = phases_[i].due() - now;
+    t->start(wait > 0 ? static_cast<int>(std::lround(wait)) : 0);
+}
+
 void QtPlatform::onTimer(TimerId id) {
     const auto i = static_cast<std::size_t>(id);
+    TimerPhase& phase = phases_[i];
+    if (!game_ || !phase.running()) return;
+    const double now = clockMs();
+    if (now < phase.due() - 0.5) {
+        arm(i, now);  // woke early: wait for the rest
+        return;
+    }
+    phase.fired(now);
+    arm(i, now);
     // A tick that opens a dialog is still running while that dialog's loop turns;
     // the same timer must not start its handler again underneath it.
-    if (!game_ || inTimer_[i]) return;
+    if (inTimer_[i]) return;
     inTimer_[i] = true;
     ++fired_[i];
     game_->timerFired(id);
@@ -100,12 +131,13 @@ PictureRef QtPlatform::loadPicture(const std::string& path) {
 }
 
 void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
-    QTimer* t = timers_[static_cast<std::size_t>(id)];
-    // An interval of zero stops a timer rather than making it fire on every idle turn.
-    if (enabled && intervalMs > 0)
-        t->start(intervalMs);
+    const auto i = static_cast<std::size_t>(id);
+    const double now = clockMs();
+    if (enabled)
+        phases_[i].setInterval(now, intervalMs);
     else
-        t->stop();
+        phases_[i].stop();
+    arm(i, now);
 }
 
 QWidget* QtPlatform::dialogParent() const {

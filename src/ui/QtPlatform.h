@@ -8,6 +8,7 @@
 
 #include "game/Game.h"
 #include "game/Platform.h"
+#include "game/TimerPhase.h"
 
 class QTimer;
 class QWidget;
@@ -69,6 +70,9 @@ public:
 private:
     void runModal(DialogWindow& window);
     void onTimer(TimerId id);
+    // Arms the timer's one-shot for the moment its next firing is due.
+    void arm(std::size_t i, double now);
+    double clockMs() const;
     QWidget* dialogParent() const;
 
     std::string folder_;
@@ -76,6 +80,8 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<MainWindow> main_;
     std::array<QTimer*, kTimerCount> timers_{};
+    std::array<TimerPhase, kTimerCount> phases_{};
+    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     std::array<bool, kTimerCount> inTimer_{};
     std::array<long, kTimerCount> fired_{};
     std::vector<DialogWindow*> open_;  // modal dialogs now running, innermost last

@@ -133,6 +133,28 @@ TEST_F(MainWindowTest, NewGameThroughTheCarDialogStartsARound) {
     EXPECT_FALSE(game->state.accelerating);
 }
 
+TEST_F(MainWindowTest, HeldUpKeepsTheTickFiringFromAStandstill) {
+    // Each repeat gives the tick a new interval; the tick must keep its rhythm
+    // through them rather than start counting afresh at every repeat.
+    MainWindow& w = showMain();
+    game->state.carAccel = 5;
+    game->Timer1.setInterval(100);
+    game->Timer1.setEnabled(true);
+    const long before = platform->firings(TimerId::Timer1);
+    QTimer repeat;
+    repeat.setInterval(33);
+    bool first = true;
+    QObject::connect(&repeat, &QTimer::timeout, [&] {
+        sendKey(&w, QEvent::KeyPress, Qt::Key_Up, !first);
+        first = false;
+    });
+    repeat.start();
+    QTest::qWait(800);
+    repeat.stop();
+    EXPECT_GT(game->state.speed, 50);
+    EXPECT_GE(platform->firings(TimerId::Timer1) - before, 4) << "about one tick every 90 ms";
+}
+
 TEST_F(MainWindowTest, MenusCallTheCoreAndMirrorItsCheckMarks) {
     MainWindow& w = showMain();
     w.soundAction()->trigger();
