@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "animals/Animals.h"
@@ -17,8 +18,8 @@ void Timer::setEnabled(bool on) {
 }
 
 void Timer::setInterval(int ms) {
-    // Re-setting the same interval must not restart the count: a held key calls
-    // this many times a second and would otherwise starve the tick.
+    // A held key sets the same interval many times a second; the platform need
+    // not hear of it.
     if (ms == interval_) return;
     interval_ = ms;
     if (enabled_) platform_->timerChanged(id_, enabled_, interval_);
@@ -120,6 +121,28 @@ void Game::Main() {
     splash = std::make_unique<SplashWindow>();
     platform.showSplash(*splash);
     splashTimer.setEnabled(true);
+    preloadRoundFiles();
+}
+
+void Game::preloadRoundFiles() {
+    const auto picture = [this](const std::string& path) {
+        if (path.empty()) return;
+        const std::size_t before = pictures.filesRead();
+        if (!pictures.get(path) && pictures.filesRead() != before)
+            platform.warn("skidpelt: cannot load picture " + path);
+    };
+    for (const std::string& path : paths.animalPicture) picture(path);
+    picture(paths.bloodPicture1);
+    picture(paths.bloodPicture2);
+    picture(paths.cone);
+    for (std::size_t i = 0; i < paths.hitSound.size(); ++i) {
+        const std::string& path = paths.hitSound[i];
+        if (path.empty()) continue;
+        if (std::find(paths.hitSound.begin(), paths.hitSound.begin() + static_cast<std::ptrdiff_t>(i), path) !=
+            paths.hitSound.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        platform.preloadSound(path);
+    }
 }
 
 void Game::Form_Load() {
