@@ -174,6 +174,7 @@ void chooseCarWhenAsked(const QString& file) {
 bool isRoundChild() { return std::getenv(kChildVariable) != nullptr; }
 
 int runRoundChild(int argc, char** argv) {
+    ui::QtPlatform::prepareApplication();
     TimedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
@@ -193,8 +194,9 @@ int runRoundChild(int argc, char** argv) {
 
     QTimer::singleShot(0, [&] { game.Main(); });
 
+    // Seldom enough to add nothing to what is measured.
     auto* watch = new QTimer(&app);
-    watch->setInterval(5);
+    watch->setInterval(50);
     double measureStart = 0, cpuStart = 0, uiCpuStart = 0;
     long ticksStart = 0;
     std::uint32_t roundsEndedStart = 0;

@@ -12,6 +12,8 @@ namespace skidpelt::ui {
 
 NeedleGauge::NeedleGauge(const QString& caption, const QStringList& marks, QWidget* parent)
     : QWidget(parent), caption_(caption), marks_(marks) {
+    // It paints every pixel of its box, so a new needle need not repaint the frame behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(caption_);
     updateDescription();
 }

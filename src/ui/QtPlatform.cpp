@@ -31,6 +31,13 @@ std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post
 
 }  // namespace
 
+void QtPlatform::prepareApplication() {
+    // With shared memory, repainting what the X server has not yet copied waits for
+    // a round trip, and the dashes are repainted every frame. Their few kilobytes go
+    // faster through the socket.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) {
     audio_ = openAudio([](std::function<void()> f) {
         QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);

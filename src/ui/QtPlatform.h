@@ -29,6 +29,9 @@ public:
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
+    // Settings Qt reads only when the application object is made: call first.
+    static void prepareApplication();
+
     // The game is built with this platform, so it can only be handed over afterwards.
     void attach(Game& game);
     void setProgramFolder(std::string folder) { folder_ = std::move(folder); }

@@ -7,6 +7,7 @@
 #include "ui/QtPlatform.h"
 
 int main(int argc, char** argv) {
+    skidpelt::ui::QtPlatform::prepareApplication();
     QApplication app(argc, argv);
     // The program ends only through the game, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
