@@ -82,6 +82,7 @@ public:
     long paints = 0;             // playfield paints
     double startUpMax = 0, countdownMax = 0, playMax = 0;
     double roundStartStretch = 0, roundStartEvent = 0;
+    double showMain = 0;  // the splash's last tick, which shows the main window
     // While Up is held from a standstill, the longest wait for the next tick.
     double accelTickGap = 0;
     const ui::QtPlatform* platform = nullptr;
@@ -93,6 +94,7 @@ public:
         const bool paint = type == QEvent::Paint && playfield && receiver == playfield;
         const bool outer = depth_ == 0;
         const bool startedBefore = game && game->state.roundStarted;
+        const bool shownBefore = mainWindow && mainWindow->isVisible();
         const double t0 = wallMs();
         ++depth_;
         const bool result = QApplication::notify(receiver, event);
@@ -112,6 +114,7 @@ public:
         }
         if (outer) {
             stretch_ += dt;
+            if (!shownBefore && mainWindow && mainWindow->isVisible()) showMain = dt;
             if (!startedBefore && game && game->state.roundStarted) {
                 roundStartEvent = dt;
                 roundStartPending_ = true;
@@ -238,14 +241,14 @@ int runRoundChild(int argc, char** argv) {
                     "ROUND ticks_per_s=%.2f nominal_ticks_per_s=%.2f tick_pace_pct=%.2f frames_per_s=%.2f "
                     "frames_painted_per_s=%.2f cpu_pct=%.2f ui_cpu_pct=%.2f frame_p50_ms=%.4f frame_p99_ms=%.4f "
                     "frame_max_ms=%.4f away_max_ms=%.4f round_start_ms=%.4f round_start_event_ms=%.4f "
-                    "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f\n",
+                    "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f show_main_ms=%.4f\n",
                     ticks * 1000.0 / wall, nominal, 100.0 * ticks * 1000.0 / wall / nominal,
                     static_cast<double>(app.frames.size()) * 1000.0 / wall,
                     static_cast<double>(app.paints) * 1000.0 / wall, 100.0 * (processCpuMs() - cpuStart) / wall,
                     100.0 * (threadCpuMs() - uiCpuStart) / wall, percentile(app.frames, 0.5),
                     percentile(app.frames, 0.99), percentile(app.frames, 1.0), app.playMax,
                     app.roundStartStretch, app.roundStartEvent, app.countdownMax, app.startUpMax,
-                    app.accelTickGap);
+                    app.accelTickGap, app.showMain);
                 std::fflush(stdout);
                 std::_Exit(0);
             }
