@@ -79,6 +79,7 @@ public:
     QWidget* playfield = nullptr;
 
     std::vector<double> frames;  // one top-level window update: paint and flush
+    std::vector<double> ticks;   // from the first tick of the round
     long paints = 0;             // playfield paints
     double startUpMax = 0, countdownMax = 0, playMax = 0;
     double roundStartStretch = 0, roundStartEvent = 0;
@@ -95,6 +96,7 @@ public:
         const bool outer = depth_ == 0;
         const bool startedBefore = game && game->state.roundStarted;
         const bool shownBefore = mainWindow && mainWindow->isVisible();
+        const long ticksBefore = platform ? platform->firings(TimerId::Timer1) : 0;
         const double t0 = wallMs();
         ++depth_;
         const bool result = QApplication::notify(receiver, event);
@@ -104,6 +106,10 @@ public:
             if (frame) frames.push_back(dt);
             if (paint) ++paints;
         }
+        // A tick, with the window brought up to date after it.
+        if (platform && platform->firings(TimerId::Timer1) != ticksBefore &&
+            (phase == Phase::Accelerating || phase == Phase::Measuring))
+            ticks.push_back(dt);
         if (outer && phase == Phase::Accelerating && platform) {
             const long ticks = platform->firings(TimerId::Timer1);
             if (ticks != ticks_) {
@@ -241,14 +247,14 @@ int runRoundChild(int argc, char** argv) {
                     "ROUND ticks_per_s=%.2f nominal_ticks_per_s=%.2f tick_pace_pct=%.2f frames_per_s=%.2f "
                     "frames_painted_per_s=%.2f cpu_pct=%.2f ui_cpu_pct=%.2f frame_p50_ms=%.4f frame_p99_ms=%.4f "
                     "frame_max_ms=%.4f away_max_ms=%.4f round_start_ms=%.4f round_start_event_ms=%.4f "
-                    "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f show_main_ms=%.4f\n",
+                    "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f show_main_ms=%.4f tick_p99_ms=%.4f tick_max_ms=%.4f\n",
                     ticks * 1000.0 / wall, nominal, 100.0 * ticks * 1000.0 / wall / nominal,
                     static_cast<double>(app.frames.size()) * 1000.0 / wall,
                     static_cast<double>(app.paints) * 1000.0 / wall, 100.0 * (processCpuMs() - cpuStart) / wall,
                     100.0 * (threadCpuMs() - uiCpuStart) / wall, percentile(app.frames, 0.5),
                     percentile(app.frames, 0.99), percentile(app.frames, 1.0), app.playMax,
                     app.roundStartStretch, app.roundStartEvent, app.countdownMax, app.startUpMax,
-                    app.accelTickGap, app.showMain);
+                    app.accelTickGap, app.showMain, percentile(app.ticks, 0.99), percentile(app.ticks, 1.0));
                 std::fflush(stdout);
                 std::_Exit(0);
             }
