@@ -135,14 +135,9 @@ void Game::preloadRoundFiles() {
     picture(paths.bloodPicture1);
     picture(paths.bloodPicture2);
     picture(paths.cone);
-    for (std::size_t i = 0; i < paths.hitSound.size(); ++i) {
-        const std::string& path = paths.hitSound[i];
-        if (path.empty()) continue;
-        if (std::find(paths.hitSound.begin(), paths.hitSound.begin() + static_cast<std::ptrdiff_t>(i), path) !=
-            paths.hitSound.begin() + static_cast<std::ptrdiff_t>(i))
-            continue;
-        platform.preloadSound(path);
-    }
+    // Most species share one sound; each is decoded once.
+    for (auto it = paths.hitSound.begin(); it != paths.hitSound.end(); ++it)
+        if (!it->empty() && std::find(paths.hitSound.begin(), it, *it) == it) platform.preloadSound(*it);
 }
 
 void Game::Form_Load() {
