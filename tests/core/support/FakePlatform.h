@@ -1,6 +1,6 @@
 #pragma once
 // A platform for tests: a virtual clock that fires the enabled timers by their
-// intervals, pictures held in memory, dialogs answered by the test, and players
+// intervals, keeping their phase as the desktop does, pictures held in memory, dialogs answered by the test, and players
 // that record what they were told.
 #include <array>
 #include <functional>
