@@ -8,6 +8,9 @@
 #include "game/Game.h"
 #include "game/GameInfo.h"
 #include "support/FakePlatform.h"
+#ifdef SKIDPELT_BENCH_PAINT
+#include "RoundBench.h"
+#endif
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -128,4 +131,15 @@ void BM_TickFullFieldWithBlood(benchmark::State& state) { runTick(state, true); 
 
 BENCHMARK(skidpelt::test::BM_TickFullField);
 BENCHMARK(skidpelt::test::BM_TickFullFieldWithBlood);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+#ifdef SKIDPELT_BENCH_PAINT
+    if (skidpelt::bench::isRoundChild()) return skidpelt::bench::runRoundChild(argc, argv);
+    skidpelt::bench::registerRoundBenchmarks();
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

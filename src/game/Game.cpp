@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "animals/Animals.h"
@@ -18,8 +19,8 @@ void Timer::setEnabled(bool on) {
 }
 
 void Timer::setInterval(int ms) {
-    // Re-setting the same interval must not restart the count: a held key calls
-    // this many times a second and would otherwise starve the tick.
+    // A held key sets the same interval many times a second; the platform need
+    // not hear of it.
     if (ms == interval_) return;
     interval_ = ms;
     if (enabled_) platform_->timerChanged(id_, enabled_, interval_);
@@ -122,6 +123,23 @@ void Game::Main() {
     splash = std::make_unique<SplashWindow>();
     platform.showSplash(*splash);
     splashTimer.setEnabled(true);
+    preloadRoundFiles();
+}
+
+void Game::preloadRoundFiles() {
+    const auto picture = [this](const std::string& path) {
+        if (path.empty()) return;
+        const std::size_t before = pictures.filesRead();
+        if (!pictures.get(path) && pictures.filesRead() != before)
+            platform.warn("skidpelt: cannot load picture " + path);
+    };
+    for (const std::string& path : paths.animalPicture) picture(path);
+    picture(paths.bloodPicture1);
+    picture(paths.bloodPicture2);
+    picture(paths.cone);
+    // Most species share one sound; each is decoded once.
+    for (auto it = paths.hitSound.begin(); it != paths.hitSound.end(); ++it)
+        if (!it->empty() && std::find(paths.hitSound.begin(), it, *it) == it) platform.preloadSound(*it);
 }
 
 void Game::Form_Load() {

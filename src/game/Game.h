@@ -94,8 +94,12 @@ public:
     void reseed() { rng.reseed(platform.timeOfDay()); }
     float rnd() { return rng.next(); }
 
-    // Program start: the splash window.
+    // Program start: the splash window, and every file a round can use decoded
+    // while it shows.
     void Main();
+    // Reads and decodes every picture and sound a round can show or play, so that
+    // no tick waits for a file. A file that cannot be read is reported once here.
+    void preloadRoundFiles();
 
     // The main window's handlers.
     void Form_Load();

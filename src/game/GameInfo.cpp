@@ -159,22 +159,45 @@ void ShowDamage(Game& g) {
 
 void SetDamageGaugeMax(Game& g) { g.screen.damageGauge.maximum = g.state.carDamageLimit; }
 
+namespace {
+
+// The round asks for its panels far more often than their texts change, so an
+// unchanged text is compared, never built anew.
+void setPanel(Game& g, int panel, const char* text) {
+    std::string& shown = g.screen.panels[static_cast<std::size_t>(panel)];
+    if (shown != text) shown.assign(text);
+}
+
+}  // namespace
+
 void ShowClock(Game& g) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "Time: %02d:%02d", g.state.clockMinutes, g.state.clockSeconds);
-    g.screen.panels[0] = buf;
+    setPanel(g, 0, buf);
 }
 
 void ShowAnimalsLeft(Game& g) {
-    g.screen.panels[1] = std::to_string(g.state.animalsLeft) + " animal(s) left to hit";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d animal(s) left to hit", g.state.animalsLeft);
+    setPanel(g, 1, buf);
 }
 
 void ShowObstaclesHit(Game& g) {
-    g.screen.panels[2] = std::to_string(g.state.obstaclesHit) + " Obsticle(s) Hit";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d Obsticle(s) Hit", g.state.obstaclesHit);
+    setPanel(g, 2, buf);
 }
 
-void ShowScore(Game& g) { g.screen.panels[3] = "Score: " + std::to_string(g.state.score); }
+void ShowScore(Game& g) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "Score: %d", g.state.score);
+    setPanel(g, 3, buf);
+}
 
-void ShowSkill(Game& g) { g.screen.panels[4] = "Skill: " + std::to_string(g.state.skill); }
+void ShowSkill(Game& g) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "Skill: %d", g.state.skill);
+    setPanel(g, 4, buf);
+}
 
 }  // namespace skidpelt

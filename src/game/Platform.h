@@ -55,8 +55,13 @@ public:
     // Reads and decodes a picture file; null when it is missing or not a picture.
     virtual PictureRef loadPicture(const std::string& path) = 0;
 
-    // A timer was enabled, disabled or given a new interval. Enabling, or a new
-    // interval on a running timer, starts its count afresh.
+    // A timer was enabled, disabled or given a new interval. Enabling starts its
+    // count afresh. A new interval on an enabled timer keeps its phase: the next
+    // firing comes one new interval after the last one was due (at once when that
+    // moment has passed). Firings keep to their deadlines, each one interval after
+    // the last was due, so a late one does not push back the rest; a moment missed
+    // altogether is dropped. An interval of zero or less never fires. TimerPhase
+    // does this arithmetic.
     virtual void timerChanged(TimerId id, bool enabled, int intervalMs) = 0;
 
     // Modal dialogs: each returns when the dialog's `closed` is set. Enabled

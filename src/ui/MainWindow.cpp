@@ -9,7 +9,10 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/DialogWindows.h"
 #include "ui/KeyMap.h"
@@ -23,11 +26,52 @@ Playfield::Playfield(const Screen& screen, QWidget* parent) : QWidget(parent), s
     setObjectName(QStringLiteral("Playfield"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(px(layout::kClientWidth), px(layout::kClientHeight));
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &Playfield::frame);
 }
 
-void Playfield::paintEvent(QPaintEvent*) {
+double Playfield::frameIntervalMs() const {
+    const QScreen* scr = screen();
+    const double rate = scr && scr->refreshRate() >= 24 ? std::min(scr->refreshRate(), 240.0) : 60.0;
+    return 1000.0 / rate;
+}
+
+void Playfield::scheduleFrame() {
+    if (frameTimer_.isActive()) return;
+    const double since = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() / 1e6 : 1e9;
+    const double wait = frameIntervalMs() - since;
+    frameTimer_.start(wait > 0 ? static_cast<int>(std::ceil(wait)) : 0);
+}
+
+QRegion Playfield::uncovered() const {
+    QRegion r(rect());
+    for (const QObject* o : children()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (w && w->isVisible() && w->autoFillBackground()) r -= w->geometry();
+    }
+    return r;
+}
+
+void Playfield::frame() {
+    sinceFrame_.start();
+    QRegion changes = painter_.takeChanges(screen_) + owed_;
+    owed_ = QRegion();
+    changes &= uncovered();
+    if (!changes.isEmpty()) update(changes);
+}
+
+void Playfield::paintEvent(QPaintEvent* event) {
+    // The model may have moved on since the last frame, and this paint (an expose,
+    // a grab) shows it as it is now; what it changed outside this paint's region
+    // is owed to the next frame.
+    const QRegion late = painter_.takeChanges(screen_);
     QPainter p(this);
-    painter_.paint(p, screen_);
+    painter_.paint(p, screen_, event->region());
+    if (!late.isEmpty()) {
+        owed_ += late;
+        scheduleFrame();
+    }
 }
 
 MainWindow::MainWindow(Game& game, QtPlatform& platform) : game_(game), platform_(platform) {
@@ -114,11 +158,15 @@ void MainWindow::forward(F&& f) {
 
 void MainWindow::refresh() {
     const Screen& s = game_.screen;
-    const QString caption = qs(s.caption);
-    if (windowTitle() != caption) setWindowTitle(caption);
+    // This runs after every tick and key, far more often than any text changes.
+    if (s.caption != shown_.caption) {
+        shown_.caption = s.caption;
+        setWindowTitle(qs(s.caption));
+    }
     for (std::size_t i = 0; i < panels_.size(); ++i) {
-        const QString t = qs(s.panels[i]);
-        if (panels_[i]->text() != t) panels_[i]->setText(t);
+        if (s.panels[i] == shown_.panels[i]) continue;
+        shown_.panels[i] = s.panels[i];
+        panels_[i]->setText(qs(s.panels[i]));
     }
     gauge1_->setRange(s.speedGauge.minimum, s.speedGauge.maximum);
     gauge1_->setValue(s.speedGauge.value);
@@ -128,12 +176,14 @@ void MainWindow::refresh() {
     actSound_->setChecked(s.soundChecked);
     actPause_->setChecked(s.pauseChecked);
 
-    const QString banner = s.banner.visible ? qs(s.banner.text) : QString();
-    if (playfield_->accessibleName() != banner) {
-        playfield_->setAccessibleName(banner);
-        playfield_->setAccessibleDescription(banner);
+    static const std::string kNoBanner;
+    const std::string& banner = s.banner.visible ? s.banner.text : kNoBanner;
+    if (banner != shown_.banner) {
+        shown_.banner = banner;
+        playfield_->setAccessibleName(qs(banner));
+        playfield_->setAccessibleDescription(qs(banner));
     }
-    playfield_->update();
+    playfield_->scheduleFrame();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

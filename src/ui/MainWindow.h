@@ -1,9 +1,13 @@
 #pragma once
 // frmSkidpelt: the menus, the status frame with its gauges, the playfield and the
 // status bar. Keys, menus and the close box go to the core; the rest is painting.
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QRegion>
+#include <QTimer>
 #include <array>
 #include <set>
+#include <string>
 
 #include "game/Game.h"
 #include "ui/PlayfieldPainter.h"
@@ -17,17 +21,31 @@ namespace skidpelt::ui {
 class NeedleGauge;
 class QtPlatform;
 
+// The road and all that moves on it. It is painted at most once per display
+// frame, and only where something changed since the last one.
 class Playfield : public QWidget {
     Q_OBJECT
 public:
     Playfield(const Screen& screen, QWidget* parent);
 
+    // The model may have changed: the next display frame shows it. Never paints.
+    void scheduleFrame();
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void frame();
+    // Where our own painting can be seen: not under the opaque status frame and bar.
+    QRegion uncovered() const;
+    double frameIntervalMs() const;
+
     const Screen& screen_;
     PlayfieldPainter painter_;
+    QTimer frameTimer_;
+    QElapsedTimer sinceFrame_;
+    // Changes found while painting, which the next frame repaints.
+    QRegion owed_;
 };
 
 class MainWindow : public QMainWindow {
@@ -36,7 +54,8 @@ public:
     MainWindow(Game& game, QtPlatform& platform);
     ~MainWindow() override;
 
-    // Texts, gauges, check marks and caption from the model, and one repaint.
+    // Texts, gauges, check marks and caption from the model; the playfield follows
+    // at the next display frame.
     void refresh();
 
     Playfield* playfield() const { return playfield_; }
@@ -73,6 +92,12 @@ private:
     std::array<QLabel*, 5> panels_{};
     QAction *actNew_ = nullptr, *actExit_ = nullptr, *actMusic_ = nullptr, *actSound_ = nullptr,
             *actPause_ = nullptr, *actAbout_ = nullptr;
+    // The texts last handed to Qt, so that an unchanged one is compared, not rebuilt.
+    struct ShownTexts {
+        std::string caption;
+        std::array<std::string, 5> panels;
+        std::string banner;
+    } shown_;
     // Keys whose press reached the game; a release is passed on only for these, so
     // the release of a menu shortcut stays out of the key handler.
     std::set<int> held_;

@@ -27,6 +27,8 @@ QPointF onArc(QPointF centre, double fraction, double radius) {
 
 NeedleGauge::NeedleGauge(const QString& caption, const QStringList& marks, QWidget* parent)
     : QWidget(parent), caption_(caption), marks_(marks), font_(classicFont(7)) {
+    // It paints every pixel of its box, so a new needle need not repaint the frame behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(caption_);
     updateDescription();
 }

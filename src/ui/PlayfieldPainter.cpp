@@ -1,9 +1,12 @@
 #include "ui/PlayfieldPainter.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +17,43 @@ namespace skidpelt::ui {
 namespace {
 
 QColor rgb(std::uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+const QRect kClient(0, 0, px(layout::kClientWidth), px(layout::kClientHeight));
+
+QRect spriteRect(const Sprite& s) {
+    // Pictures keep their own size, as an unstretched image control shows them.
+    return QRect(px(s.left), px(s.top), s.picture->width, s.picture->height);
+}
+
+QRect carRect(const CarSprite& car) { return QRect(px(car.left), px(car.top), px(car.width), px(car.height)); }
+
+bool carDrawable(const CarSprite& car) {
+    const int w = car.surfaceWidth, h = car.surfaceHeight;
+    return car.visible && w > 0 && h > 0 &&
+           car.surface.size() >= static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+}
+
+// The six dashes move together, so they share one narrow strip down the road.
+QRect dashStrip() { return QRect(px(layout::kDashLeft), 0, px(layout::kDashWidth), kClient.height()); }
+
+// Qt hands a clipped draw of 96 or more device rows to its thread pool. For the
+// narrow strips a frame repaints, waking the pool costs far more than the copy,
+// so such draws go in bands short enough to stay on this thread.
+constexpr int kBandRows = 64;
+
+int bandHeight(qreal dpr) { return std::max(1, static_cast<int>(kBandRows / dpr)); }
+
+template <class Draw>
+void inBands(const QRect& target, qreal dpr, Draw&& draw) {
+    const int band = bandHeight(dpr);
+    for (int y = target.top(); y <= target.bottom(); y += band)
+        draw(QRect(target.left(), y, target.width(), std::min(band, target.bottom() + 1 - y)));
+}
+
+bool sameBanner(const Banner& a, const Banner& b) {
+    return a.visible == b.visible && a.text == b.text && a.left == b.left && a.top == b.top && a.width == b.width &&
+           a.height == b.height && a.z == b.z;
+}
 
 }  // namespace
 
@@ -54,21 +94,53 @@ const QPixmap& PlayfieldPainter::pixmapFor(const PictureRef& picture) {
     return it->second.pixmap;
 }
 
-void PlayfieldPainter::paint(QPainter& p, const Screen& s) {
+const QPixmap& PlayfieldPainter::background(qreal dpr) {
+    if (background_.isNull() || background_.devicePixelRatio() != dpr) {
+        background_ = QPixmap(static_cast<int>(std::ceil(kClient.width() * dpr)),
+                              static_cast<int>(std::ceil(kClient.height() * dpr)));
+        background_.setDevicePixelRatio(dpr);
+        QPainter p(&background_);
+        p.fillRect(kClient, rgb(layout::kWindowColour));
+        p.fillRect(pxRect(layout::kRoad), rgb(layout::kRoadColour));
+        p.fillRect(pxRect(layout::kRightVerge), rgb(layout::kVergeColour));
+        p.fillRect(pxRect(layout::kLeftVerge), rgb(layout::kVergeColour));
+    }
+    return background_;
+}
+
+QRect PlayfieldPainter::bannerRect(const Banner& b) const {
+    const QRect r(px(b.left), px(b.top), std::max(px(b.width), 1), std::max(px(b.height), 1));
+    // The glyphs may reach past the measured box; a margin takes in their overhang.
+    const QRect inked = QFontMetrics(bannerFont_).boundingRect(
+        r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, QString::fromStdString(b.text));
+    return r.united(inked).adjusted(-2, -2, 2, 2);
+}
+
+void PlayfieldPainter::paint(QPainter& p, const Screen& s) { paint(p, s, QRegion(kClient)); }
+
+void PlayfieldPainter::paint(QPainter& p, const Screen& s, const QRegion& area) {
+    if (area.isEmpty()) return;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.setRenderHint(QPainter::Antialiasing, false);
+    // Whatever reaches past the area would cover what lies above it there.
+    if (area != QRegion(kClient)) p.setClipRegion(area, Qt::IntersectClip);
 
-    p.fillRect(pxRect(0, 0, layout::kClientWidth, layout::kClientHeight), rgb(layout::kWindowColour));
-    p.fillRect(pxRect(layout::kRoad), rgb(layout::kRoadColour));
-    p.fillRect(pxRect(layout::kRightVerge), rgb(layout::kVergeColour));
-    p.fillRect(pxRect(layout::kLeftVerge), rgb(layout::kVergeColour));
+    const QPixmap& bg = background(p.device() ? p.device()->devicePixelRatio() : 1.0);
+    const qreal dpr = bg.devicePixelRatio();
+    for (const QRect& r : area) {
+        inBands(r & kClient, dpr, [&](const QRect& part) {
+            p.drawPixmap(QRectF(part), bg,
+                         QRectF(part.x() * dpr, part.y() * dpr, part.width() * dpr, part.height() * dpr));
+        });
+    }
 
     for (float top : s.dashTops) {
-        // Outline and fill as two rectangles, so the line scales with the density like the rest.
         const QRect r = pxRect(layout::kDashLeft, top, layout::kDashWidth, layout::kDashHeight);
-        p.fillRect(r, dashOutline_);
-        p.fillRect(r.adjusted(1, 1, -1, -1), dashFill_);
+        if (!area.intersects(r)) continue;
+        // Outline and fill as two rectangles, so the line scales with the density like the rest.
+        inBands(r, dpr, [&](const QRect& part) { p.fillRect(part, dashOutline_); });
+        inBands(r.adjusted(1, 1, -1, -1), dpr, [&](const QRect& part) { p.fillRect(part, dashFill_); });
     }
 
     items_.clear();
@@ -82,29 +154,29 @@ void PlayfieldPainter::paint(QPainter& p, const Screen& s) {
 
     for (const Item& it : items_) {
         if (it.sprite) {
-            // Pictures keep their own size, as an unstretched image control shows them.
+            const QRect r = spriteRect(*it.sprite);
+            if (!area.intersects(r)) continue;
             const QPixmap& pm = pixmapFor(it.sprite->picture);
-            p.drawPixmap(QRect(px(it.sprite->left), px(it.sprite->top), pm.width(), pm.height()), pm);
+            inBands(r, dpr, [&](const QRect& part) { p.drawPixmap(part, pm, part.translated(-r.topLeft())); });
         } else {
-            p.setFont(bannerFont_);
-            p.setPen(rgb(layout::kBannerColour));
             const Banner& b = *it.banner;
+            const QRect r(px(b.left), px(b.top), std::max(px(b.width), 1), std::max(px(b.height), 1));
             if (b.text != bannerText_) {
                 bannerText_ = b.text;
                 bannerQText_ = qs(b.text);
             }
-            const QRect r(px(b.left), px(b.top), std::max(px(b.width), 1), std::max(px(b.height), 1));
+            p.setFont(bannerFont_);
+            p.setPen(rgb(layout::kBannerColour));
             p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, bannerQText_);
         }
     }
 
-    if (s.car.visible) paintCar(p, s.car);
+    if (carDrawable(s.car) && area.intersects(carRect(s.car))) paintCar(p, s.car, dpr);
     p.restore();
 }
 
-void PlayfieldPainter::paintCar(QPainter& p, const CarSprite& car) {
+void PlayfieldPainter::paintCar(QPainter& p, const CarSprite& car, qreal dpr) {
     const int w = car.surfaceWidth, h = car.surfaceHeight;
-    if (w <= 0 || h <= 0 || car.surface.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
     if (!carUploaded_ || carRevision_ != car.surfaceRevision || carImage_.width() != w || carImage_.height() != h) {
         if (carImage_.width() != w || carImage_.height() != h) carImage_ = QImage(w, h, QImage::Format_RGB32);
         for (int y = 0; y < h; ++y) {
@@ -115,7 +187,58 @@ void PlayfieldPainter::paintCar(QPainter& p, const CarSprite& car) {
         carRevision_ = car.surfaceRevision;
         carUploaded_ = true;
     }
-    p.drawImage(QRect(px(car.left), px(car.top), px(car.width), px(car.height)), carImage_);
+    // The picture box shows its surface pixel for pixel, at the window's density.
+    const QRect r = carRect(car);
+    const double sx = static_cast<double>(w) / r.width(), sy = static_cast<double>(h) / r.height();
+    inBands(r, dpr, [&](const QRect& part) {
+        const QRect from = part.translated(-r.topLeft());
+        p.drawImage(QRectF(part), carImage_, QRectF(from.x() * sx, from.y() * sy, from.width() * sx, from.height() * sy));
+    });
+}
+
+void PlayfieldPainter::note(Shown& was, const Shown& now, QRegion& changes) {
+    if (was == now) return;
+    if (was.visible) changes += was.rect;
+    if (now.visible) changes += now.rect;
+    was = now;
+}
+
+template <int N>
+void PlayfieldPainter::noteSprites(const SpriteArray<N>& arr, std::array<Shown, N + 1>& shown, QRegion& changes) {
+    for (int i = 1; i <= N; ++i) {
+        const Sprite* s = arr.get(i);
+        Shown now;
+        if (s && s->visible && s->picture) now = {true, spriteRect(*s), s->picture.get(), s->z, 0};
+        note(shown[static_cast<std::size_t>(i)], now, changes);
+    }
+}
+
+QRegion PlayfieldPainter::takeChanges(const Screen& s) {
+    QRegion changes;
+    if (!anythingShown_ || s.dashTops != shownDashes_) {
+        changes += dashStrip();
+        shownDashes_ = s.dashTops;
+    }
+    noteSprites(s.picAnimals, shownAnimals_, changes);
+    noteSprites(s.picObs, shownObstacles_, changes);
+
+    // A banner's box is measured only when the banner itself changes.
+    if (!sameBanner(s.banner, shownBannerModel_)) {
+        Shown now;
+        if (s.banner.visible && !s.banner.text.empty()) now = {true, bannerRect(s.banner), nullptr, s.banner.z, 0};
+        if (shownBanner_.visible) changes += shownBanner_.rect;
+        if (now.visible) changes += now.rect;
+        shownBanner_ = now;
+        shownBannerModel_ = s.banner;
+    }
+
+    Shown car;
+    if (carDrawable(s.car)) car = {true, carRect(s.car), nullptr, 0, s.car.surfaceRevision};
+    note(shownCar_, car, changes);
+
+    if (!anythingShown_) changes = QRegion(kClient);
+    anythingShown_ = true;
+    return changes;
 }
 
 }  // namespace skidpelt::ui

@@ -1,12 +1,16 @@
 #pragma once
 // Paints the road, the verges, the dashes, the sprites, the banner and the car
 // from the screen model, in logical pixels with the client area's top-left at
-// the origin. Pictures are turned into pixmaps once and kept.
+// the origin. What never moves (road, verges, the window colour) is drawn once
+// per pixel density and kept; pictures are turned into pixmaps once and kept.
 #include <QColor>
 #include <QFont>
-#include <QString>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -21,7 +25,15 @@ namespace skidpelt::ui {
 class PlayfieldPainter {
 public:
     PlayfieldPainter();
+    // Paints the whole client area.
     void paint(QPainter& p, const Screen& screen);
+    // Paints only what lies in `area`; the rest of the target is left alone.
+    void paint(QPainter& p, const Screen& screen, const QRegion& area);
+
+    // Where the picture of `screen` differs from the one of the last call: the old
+    // and the new place of everything that moved, changed or came and went. The
+    // first call gives the whole client area.
+    QRegion takeChanges(const Screen& screen);
 
     // The pixmap for a picture; the cache holds the picture so its address stays unique.
     const QPixmap& pixmapFor(const PictureRef& picture);
@@ -30,7 +42,9 @@ public:
     static QImage toImage(const Picture& picture);
 
 private:
-    void paintCar(QPainter& p, const CarSprite& car);
+    void paintCar(QPainter& p, const CarSprite& car, qreal dpr);
+    const QPixmap& background(qreal dpr);
+    QRect bannerRect(const Banner& b) const;
 
     struct Entry {
         PictureRef picture;
@@ -45,6 +59,19 @@ private:
     template <int N>
     static void collect(const SpriteArray<N>& arr, std::vector<Item>& out);
 
+    // What the last takeChanges saw, each thing by where it was drawn.
+    struct Shown {
+        bool visible = false;
+        QRect rect;
+        const Picture* picture = nullptr;
+        std::uint64_t z = 0;
+        std::uint64_t revision = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    template <int N>
+    static void noteSprites(const SpriteArray<N>& arr, std::array<Shown, N + 1>& shown, QRegion& changes);
+    static void note(Shown& was, const Shown& now, QRegion& changes);
+
     std::vector<Item> items_;  // kept from paint to paint, so painting allocates nothing
     QFont bannerFont_;
     std::string bannerText_;
@@ -54,6 +81,15 @@ private:
     std::uint64_t carRevision_ = 0;
     bool carUploaded_ = false;
     QColor dashFill_, dashOutline_;
+    QPixmap background_;
+
+    bool anythingShown_ = false;
+    std::array<float, 6> shownDashes_{};
+    std::array<Shown, 16> shownAnimals_{};
+    std::array<Shown, 11> shownObstacles_{};
+    Shown shownCar_;
+    Shown shownBanner_;
+    Banner shownBannerModel_;
 };
 
 }  // namespace skidpelt::ui

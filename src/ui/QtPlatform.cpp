@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -23,9 +24,49 @@
 #include "ui/Twips.h"
 #include "ui/audio/Audio.h"
 
+#if SKIDPELT_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace skidpelt::ui {
 
 namespace {
+
+#if SKIDPELT_HAVE_XCB
+// The window a window manager names on the root window, which names itself in
+// turn; a name left behind by one that has gone points nowhere.
+xcb_window_t supportingWindow(xcb_connection_t* c, xcb_atom_t check, xcb_window_t on) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, on, check, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == sizeof(xcb_window_t))
+        named = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return named;
+}
+#endif
+
+bool windowManagerRunning() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+#if SKIDPELT_HAVE_XCB
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    static constexpr char kName[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr);
+    const xcb_atom_t check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(atom);
+    if (check == XCB_ATOM_NONE) return false;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
+        const xcb_window_t wm = supportingWindow(c, check, it.data->root);
+        if (wm != XCB_WINDOW_NONE && supportingWindow(c, check, wm) == wm) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
 
 std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post) {
     return Audio::open(std::move(post));
@@ -50,13 +91,25 @@ protected:
 
 }  // namespace
 
+void QtPlatform::prepareApplication() {
+    // With shared memory, repainting what the X server has not yet copied waits for
+    // a round trip, and the dashes are repainted every frame. Their few kilobytes go
+    // faster through the socket.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) {
     audio_ = openAudio([](std::function<void()> f) {
         QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
     });
+    static constexpr const char* kNames[kTimerCount] = {"Timer1", "Timer2", "Timer3", "WinGame", "Splash"};
     for (int i = 0; i < kTimerCount; ++i) {
+        // One-shots armed for each deadline: a repeating QTimer restarts its count
+        // whenever its interval changes.
         auto* t = new QTimer;
+        t->setObjectName(QString::fromLatin1(kNames[i]));
         t->setTimerType(Qt::PreciseTimer);
+        t->setSingleShot(true);
         QObject::connect(t, &QTimer::timeout, [this, i] { onTimer(static_cast<TimerId>(i)); });
         timers_[static_cast<std::size_t>(i)] = t;
     }
@@ -92,12 +145,38 @@ void QtPlatform::refresh() {
     if (splash_) splash_->refresh();
 }
 
+double QtPlatform::clockMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+void QtPlatform::arm(std::size_t i, double now) {
+    QTimer* t = timers_[i];
+    if (!phases_[i].running()) {
+        t->stop();
+        return;
+    }
+    // Milliseconds are all QTimer takes: to the nearest, so a firing is never more
+    // than half of one off its deadline, and the deadlines themselves never drift.
+    const double wait = phases_[i].due() - now;
+    t->start(wait > 0 ? static_cast<int>(std::lround(wait)) : 0);
+}
+
 void QtPlatform::onTimer(TimerId id) {
     const auto i = static_cast<std::size_t>(id);
+    TimerPhase& phase = phases_[i];
+    if (!game_ || !phase.running()) return;
+    const double now = clockMs();
+    if (now < phase.due() - 0.5) {
+        arm(i, now);  // woke early: wait for the rest
+        return;
+    }
+    phase.fired(now);
+    arm(i, now);
     // A tick that opens a dialog is still running while that dialog's loop turns;
     // the same timer must not start its handler again underneath it.
-    if (!game_ || inTimer_[i]) return;
+    if (inTimer_[i]) return;
     inTimer_[i] = true;
+    ++fired_[i];
     game_->timerFired(id);
     inTimer_[i] = false;
     refresh();
@@ -119,12 +198,13 @@ PictureRef QtPlatform::loadPicture(const std::string& path) {
 }
 
 void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
-    QTimer* t = timers_[static_cast<std::size_t>(id)];
-    // An interval of zero stops a timer rather than making it fire on every idle turn.
-    if (enabled && intervalMs > 0)
-        t->start(intervalMs);
+    const auto i = static_cast<std::size_t>(id);
+    const double now = clockMs();
+    if (enabled)
+        phases_[i].setInterval(now, intervalMs);
     else
-        t->stop();
+        phases_[i].stop();
+    arm(i, now);
 }
 
 QWidget* QtPlatform::dialogParent() const {
@@ -193,8 +273,8 @@ void QtPlatform::showMainWindow() {
         main_->centreOnScreen();
         main_->show();
         // The load step centres the banner on the outer window, so give an X window
-        // manager a moment to put its frame around it first.
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // manager a moment to put its frame around it first. Without one, no frame comes.
+        if (windowManagerRunning()) {
             QElapsedTimer waited;
             waited.start();
             while (waited.elapsed() < 150 && main_->frameGeometry() == main_->geometry())

@@ -8,6 +8,7 @@
 
 #include "game/Game.h"
 #include "game/Platform.h"
+#include "game/TimerPhase.h"
 
 class QTimer;
 class QWidget;
@@ -28,6 +29,9 @@ public:
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
+    // Settings Qt reads only when the application object is made: call first.
+    static void prepareApplication();
+
     // The game is built with this platform, so it can only be handed over afterwards.
     void attach(Game& game);
     void setProgramFolder(std::string folder) { folder_ = std::move(folder); }
@@ -41,6 +45,8 @@ public:
     MainWindow* mainWindow() const { return main_.get(); }
     WinGameWindow* winGameWindow() const { return winGame_.get(); }
     SplashScreen* splashScreen() const { return splash_; }
+    // How many times each timer's handler has run, for benchmarks and diagnostics.
+    long firings(TimerId id) const { return fired_[static_cast<std::size_t>(id)]; }
 
     PictureRef loadPicture(const std::string& path) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override;
@@ -70,6 +76,9 @@ public:
 private:
     void runModal(DialogWindow& window);
     void onTimer(TimerId id);
+    // Arms the timer's one-shot for the moment its next firing is due.
+    void arm(std::size_t i, double now);
+    double clockMs() const;
     QWidget* dialogParent() const;
 
     std::string folder_;
@@ -78,7 +87,10 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<MainWindow> main_;
     std::array<QTimer*, kTimerCount> timers_{};
+    std::array<TimerPhase, kTimerCount> phases_{};
+    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     std::array<bool, kTimerCount> inTimer_{};
+    std::array<long, kTimerCount> fired_{};
     std::vector<DialogWindow*> open_;  // modal dialogs now running, innermost last
     std::unique_ptr<WinGameWindow> winGame_;
     SplashScreen* splash_ = nullptr;

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
     }
 
+    skidpelt::ui::QtPlatform::prepareApplication();
     qtHandler = qInstallMessageHandler(startUpMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);

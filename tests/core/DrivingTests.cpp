@@ -107,6 +107,31 @@ TEST(Driving, SteeringStopsOnTheRoadEdges) {
     }
 }
 
+TEST(Driving, HoldingUpFromAStandstillKeepsTheFieldMoving) {
+    // Every repeat sets a new tick interval. Were each new interval to restart the
+    // count, a repeat faster than the interval would let no tick through at all.
+    Harness h;
+    startFirstRound(h, 5, 10, 2, 100);
+    GameState& s = h.game.state;
+    const auto& tick = h.platform.slot(TimerId::Timer1);
+    double lastTick = h.platform.nowMs, longestWait = 0;
+    long ticks = tick.fired;
+    for (int repeat = 0; repeat < 80; ++repeat) {
+        press(h.game, kUp);
+        for (int ms = 0; ms < 33; ++ms) {
+            h.platform.advance(1);
+            if (tick.fired != ticks) {
+                ticks = tick.fired;
+                lastTick = h.platform.nowMs;
+            }
+            longestWait = std::max(longestWait, h.platform.nowMs - lastTick);
+        }
+    }
+    EXPECT_EQ(s.speed, 200);
+    EXPECT_LE(longestWait, 100) << "no wait longer than the standstill's interval";
+    EXPECT_GT(s.scrollStep, 0);
+}
+
 TEST(Driving, CoastingOncePerSecondUnlessUpIsHeld) {
     Harness h;
     startFirstRound(h, 10, 10, 3, 100);

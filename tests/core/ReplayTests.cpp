@@ -60,21 +60,8 @@ struct Recorded {
 
     // The fake's timers, fired through the recorder as the window's will be.
     void advance(double ms) {
-        const double until = fake.nowMs + ms;
-        for (;;) {
-            int next = -1;
-            for (int i = 0; i < kTimerCount; ++i) {
-                const auto& t = fake.timers[i];
-                if (t.enabled && t.interval > 0 && t.due <= until && (next < 0 || t.due < fake.timers[next].due))
-                    next = i;
-            }
-            if (next < 0) break;
-            auto& t = fake.timers[next];
-            fake.nowMs = t.due;
-            t.due += t.interval;
-            rec.hand(TimerFired{static_cast<TimerId>(next)});
-        }
-        fake.nowMs = until;
+        fake.fire = [this](TimerId id) { rec.hand(TimerFired{id}); };
+        fake.advance(ms);
     }
     // Until `done` holds or `limitMs` of play have passed.
     void advanceUntil(const std::function<bool()>& done, double limitMs) {
@@ -358,10 +345,10 @@ TEST(Replay, RefusesWhatTheGameCouldNotHaveDoneOrSeen) {
          "the round report's OK with no round report open"},
         {"a release of a key never pressed", [](Header&, auto& e) { insertBefore<Menu>(e, KeyUp{65, 0}); },
          "a key release of a key that was not down"},
-        {"a key before the main window", [](Header&, auto& e) { e.insert(e.begin(), Event{0, KeyDown{kUp, 0}}); },
+        {"a key before the main window", [](Header&, auto& e) { insertBefore<TimerFired>(e, KeyDown{kUp, 0}); },
          "a key press while the main window was not shown"},
         {"a tick of a stopped countdown",
-         [](Header&, auto& e) { e.insert(e.begin(), Event{0, TimerFired{TimerId::Timer3}}); },
+         [](Header&, auto& e) { insertBefore<TimerFired>(e, TimerFired{TimerId::Timer3}); },
          "a step of the countdown from a timer that was not running"},
         {"a victory answer with no victory", [](Header&, auto& e) { insertBefore<Menu>(e, VictoryButton{true}); },
          "a victory dialog button before the victory dialog showed its buttons"},

@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -8,8 +11,28 @@
 #include "ui/NeedleGauge.h"
 #include "ui/Twips.h"
 
+#include <vector>
+
 namespace skidpelt::ui::test {
 namespace {
+
+// Every paint of a widget, with the region it was asked to paint.
+struct PaintSpy : QObject {
+    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
+PictureRef block(int w, int h, std::uint32_t argb) {
+    auto p = std::make_shared<Picture>();
+    p->width = w;
+    p->height = h;
+    p->argb.assign(static_cast<std::size_t>(w * h), argb);
+    return p;
+}
 
 class MainWindowTest : public UiTest {
 protected:
@@ -57,6 +80,70 @@ TEST_F(MainWindowTest, StartScreenShowsTheRoadAndTheBanner) {
     EXPECT_EQ(w.playfield()->accessibleName(), "Press Ctrl-N to start game");
     EXPECT_EQ(w.windowTitle(), "Skidpelt");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(w.panel(i)->text(), "");
+}
+
+TEST_F(MainWindowTest, ThePlayfieldPaintsOncePerDisplayFrameAndOnlyWhatChanged) {
+    MainWindow& w = showMain();
+    QTest::qWait(100);  // the first show's paints are over
+    PaintSpy spy(w.playfield());
+    for (int i = 0; i < 20; ++i) platform->refresh();
+    QTest::qWait(60);
+    EXPECT_TRUE(spy.regions.empty()) << "nothing changed, nothing painted";
+
+    // The dashes move every 2 ms, faster than any display.
+    QElapsedTimer clock;
+    clock.start();
+    int changes = 0;
+    while (clock.elapsed() < 300) {
+        for (float& top : game->screen.dashTops) top += 15;
+        platform->refresh();
+        ++changes;
+        QTest::qWait(2);
+    }
+    QTest::qWait(40);
+    const double frames = static_cast<double>(clock.elapsed()) * 60.0 / 1000.0;
+    EXPECT_GE(spy.regions.size(), 2u);
+    EXPECT_LE(static_cast<double>(spy.regions.size()), frames + 2) << changes << " changes";
+    const QRect strip = pxRect(layout::kDashLeft, 0, layout::kDashWidth, layout::kClientHeight);
+    for (const QRegion& r : spy.regions)
+        EXPECT_TRUE(strip.contains(r.boundingRect())) << "only the dashes' strip is painted";
+}
+
+TEST_F(MainWindowTest, TheWindowShowsTheLatestFieldWithNoTrailsBehind) {
+    MainWindow& w = showMain();
+    QTest::qWait(50);
+    Screen& s = game->screen;
+    for (int i = 1; i <= 3; ++i) {
+        s.picAnimals.create(i);
+        Sprite& sp = *s.picAnimals.get(i);
+        sp.picture = block(12 * i, 10, 0xFF000000u | (0x400000u * static_cast<unsigned>(i)));
+        sp.left = 1500.0f * static_cast<float>(i);
+        sp.top = 2000;
+        sp.visible = true;
+        s.bringToFront(sp);
+    }
+    for (int step = 0; step < 30; ++step) {
+        for (int i = 1; i <= 3; ++i) s.picAnimals.get(i)->top += 60.0f * static_cast<float>(i);
+        platform->refresh();
+        QTest::qWait(step % 3 ? 1 : 20);  // some steps share a frame, others get one each
+    }
+    QTest::qWait(40);
+    // A paint (an expose, say) that covers less than what moved since the last frame.
+    s.picAnimals.get(2)->left += 900;
+    w.playfield()->repaint(QRect(100, 200, 4, 4));
+    QTest::qWait(60);
+
+    const QPoint at = w.playfield()->mapTo(&w, QPoint(0, 0));
+    const QImage shown = w.screen()->grabWindow(w.winId(), at.x(), at.y(), w.playfield()->width(),
+                                                w.playfield()->height()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = w.playfield()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), fresh.size());
+    // The field between the status frame and the status bar, where things move: the
+    // gauges' antialiased needles may blend a shade apart in a grab and on screen.
+    int wrong = 0;
+    for (int y = px(s.frameBottom()); y < px(s.statusBarTop()); ++y)
+        for (int x = 0; x < shown.width(); ++x) wrong += shown.pixel(x, y) != fresh.pixel(x, y);
+    EXPECT_EQ(wrong, 0) << "pixels on screen that a fresh paint does not show";
 }
 
 TEST_F(MainWindowTest, LettersReachTheGameButMenuShortcutsDoNot) {
@@ -178,6 +265,28 @@ TEST_F(MainWindowTest, AShortcutHeldThroughADialogWaitsForItsRelease) {
     QTest::keyRelease(&w, Qt::Key_N, Qt::ControlModifier);
     pressClosingAnyDialog(Qt::Key_N);
     EXPECT_EQ(dialogs, 2) << "a fresh press after the release asks for a new car";
+}
+
+TEST_F(MainWindowTest, HeldUpKeepsTheTickFiringFromAStandstill) {
+    // Each repeat gives the tick a new interval; the tick must keep its rhythm
+    // through them rather than start counting afresh at every repeat.
+    MainWindow& w = showMain();
+    game->state.carAccel = 5;
+    game->Timer1.setInterval(100);
+    game->Timer1.setEnabled(true);
+    const long before = platform->firings(TimerId::Timer1);
+    QTimer repeat;
+    repeat.setInterval(33);
+    bool first = true;
+    QObject::connect(&repeat, &QTimer::timeout, [&] {
+        sendKey(&w, QEvent::KeyPress, Qt::Key_Up, !first);
+        first = false;
+    });
+    repeat.start();
+    QTest::qWait(800);
+    repeat.stop();
+    EXPECT_GT(game->state.speed, 50);
+    EXPECT_GE(platform->firings(TimerId::Timer1) - before, 4) << "about one tick every 90 ms";
 }
 
 TEST_F(MainWindowTest, MenusCallTheCoreAndMirrorItsCheckMarks) {

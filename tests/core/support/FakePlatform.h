@@ -1,6 +1,6 @@
 #pragma once
 // A platform for tests: a virtual clock that fires the enabled timers by their
-// intervals, pictures held in memory, dialogs answered by the test, and players
+// intervals, keeping their phase as the desktop does, pictures held in memory, dialogs answered by the test, and players
 // that record what they were told.
 #include <array>
 #include <functional>
@@ -12,6 +12,7 @@
 #include "game/Dialogs.h"
 #include "game/Game.h"
 #include "game/Platform.h"
+#include "game/TimerPhase.h"
 
 namespace skidpelt::test {
 
@@ -44,7 +45,7 @@ public:
     struct TimerSlot {
         bool enabled = false;
         int interval = 0;
-        double due = 0;
+        TimerPhase phase;
         long fired = 0;
     };
     std::array<TimerSlot, kTimerCount> timers{};
@@ -52,21 +53,26 @@ public:
     bool enabled(TimerId id) const { return timers[static_cast<int>(id)].enabled; }
     int interval(TimerId id) const { return timers[static_cast<int>(id)].interval; }
 
+    // Where a firing goes instead of straight to the game (a recorder in front of it).
+    std::function<void(TimerId)> fire;
+
     // Runs the enabled timers for `ms` of virtual time, in the order they fall due.
+    // Each handler runs at the very moment it is due.
     void advance(double ms) {
         const double until = nowMs + ms;
         for (;;) {
             int next = -1;
             for (int i = 0; i < kTimerCount; ++i) {
-                const auto& t = timers[i];
-                if (t.enabled && t.interval > 0 && t.due <= until && (next < 0 || t.due < timers[next].due)) next = i;
+                const auto& p = timers[i].phase;
+                if (p.running() && p.due() <= until && (next < 0 || p.due() < timers[next].phase.due())) next = i;
             }
             if (next < 0) break;
             auto& t = timers[next];
-            nowMs = t.due;
-            t.due += t.interval;
+            nowMs = t.phase.due();
+            t.phase.fired(nowMs);
             ++t.fired;
-            game->timerFired(static_cast<TimerId>(next));
+            if (fire) fire(static_cast<TimerId>(next));
+            else game->timerFired(static_cast<TimerId>(next));
         }
         nowMs = until;
     }
@@ -75,7 +81,10 @@ public:
         auto& t = slot(id);
         t.enabled = on;
         t.interval = intervalMs;
-        t.due = nowMs + intervalMs;
+        if (on)
+            t.phase.setInterval(nowMs, intervalMs);
+        else
+            t.phase.stop();
     }
 
     // Files.
