@@ -9,8 +9,8 @@ task=${1:-test}
 play=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev libgl-dev
-  libsdl2-dev libsdl2-mixer-dev libfluidsynth3 timgm6mb-soundfont
-  libgif-dev fonts-wine
+  libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
+  libgif-dev libxcb1-dev fonts-wine
 )
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
