@@ -65,7 +65,9 @@ for bin in "$out"/targets/*_fuzz; do
   # Findings of an earlier run were reported then; this run stands on its own.
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$out/logs"
-  SKIDPELT_FUZZ_SEEDS=$corpus SKIDPELT_FUZZ_DATA=build "$bin" >/dev/null
+  # A target without seeds of its own must not start fuzzing here: -runs=0.
+  SKIDPELT_FUZZ_SEEDS=$corpus SKIDPELT_FUZZ_DATA=build "$bin" -runs=0 >"$log" 2>&1 ||
+    { echo "fuzz: $name could not write its seeds; log in $log" >&2; tail -20 "$log" >&2; exit 1; }
 
   echo "fuzz: $name for ${seconds}s on $workers worker(s)"
   status=0
