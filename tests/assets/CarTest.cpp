@@ -24,9 +24,9 @@ struct SampleCar {
 
 // The three characters: all-rounder, quick but fragile, slow but tough.
 const SampleCar kCars[] = {
-    {"hatch.cfo", "hatch.gif", 11, 22, 3, 660},
+    {"hatch.cfo", "hatch.gif", 11, 22, 3, 680},
     {"stinger.cfo", "stinger.gif", 24, 14, 1, 645},
-    {"hauler.cfo", "hauler.gif", 3, 40, 10, 675},
+    {"hauler.cfo", "hauler.gif", 5, 40, 6, 740},
 };
 
 void PrintTo(const SampleCar& c, std::ostream* os) { *os << c.file; }

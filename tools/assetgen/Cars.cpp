@@ -139,16 +139,16 @@ std::vector<SampleCar> sampleCars() {
     return {
         {{"hatch.gif", hatch()}, "hatch.cfo",
          CarRecord{"Bluebird Hatchback", "hatch.gif",
-                   "The all-rounder: brisk, stops in good time, takes a fair beating. Our test driver won 38% of 50 games, reaching round 3.5.",
-                   11, 22, 3, 660}},
+                   "The all-rounder: brisk, stops in good time, takes a fair beating. Our test driver won 46% of 50 games, reaching round 3.3.",
+                   11, 22, 3, 680}},
         {{"stinger.gif", stinger()}, "stinger.cfo",
          CarRecord{"Stinger GT", "stinger.gif",
-                   "Quick off the line and keeps its speed, but folds first. Our test driver won 34% of 50 games with it, reaching round 3.4.",
+                   "Quick off the line and keeps its speed, but folds first. Our test driver won 30% of 50 games with it, reaching round 3.5.",
                    24, 14, 1, 645}},
         {{"hauler.gif", hauler()}, "hauler.cfo",
          CarRecord{"Hauler Pickup", "hauler.gif",
-                   "Slow to wind up, loses speed fast, brakes hard, takes the most. Our test driver won 44% of 50 games, reaching round 3.6.",
-                   3, 40, 10, 675}},
+                   "Slow to wind up, loses speed fast, brakes hard, takes the most. Our test driver won 32% of 50 games, reaching round 3.5.",
+                   5, 40, 6, 740}},
     };
 }
 
