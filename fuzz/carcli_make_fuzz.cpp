@@ -53,16 +53,6 @@ bool takesValue(std::string_view o) {
     return false;
 }
 
-struct Record : carfiles::CarValueSink {
-    carfiles::CarRecord c;
-    void name(std::string v) override { c.name = std::move(v); }
-    void picture(std::string v) override { c.picture = std::move(v); }
-    void comments(std::string v) override { c.comments = std::move(v); }
-    void accel(std::int16_t v) override { c.accel = v; }
-    void braking(std::int16_t v) override { c.braking = v; }
-    void coasting(std::int16_t v) override { c.coasting = v; }
-    void damageLimit(std::int16_t v) override { c.damageLimit = v; }
-};
 
 std::string field(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
 
@@ -83,11 +73,11 @@ void makeSeeds(const fs::path& data, const fuzz::PutSeed& put) {
     };
     // The sample cars as one would type them.
     fuzz::forEachSampleCar(data, [&](const std::string& name, const std::string& bytes) {
-        Record r;
+        carfiles::CarRecordSink r;
         if (carfiles::readCarValues({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, r) !=
             carfiles::ReadResult::Ok)
             return;
-        const carfiles::CarRecord& c = r.c;
+        const carfiles::CarRecord& c = r.car;
         put(name, args({carfiles::windows1252ToUtf8(c.name), carfiles::windows1252ToUtf8(c.picture),
                         carfiles::windows1252ToUtf8(c.comments), std::to_string(c.accel), std::to_string(c.braking),
                         std::to_string(c.coasting), std::to_string(c.damageLimit), name + ".cfo", "/xdg", "/home/p"}));
@@ -157,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const fs::path rel = picture->lexically_relative(fs::weakly_canonical(carsFolder()));
         check(!rel.empty() && *rel.begin() != "..", "an accepted picture lies outside the folder");
         const auto bytes = carfiles::encodeCarFile(*car);
-        Record back;
-        check(carfiles::readCarValues(bytes, back) == carfiles::ReadResult::Ok && back.c == *car, "car does not read back");
+        carfiles::CarRecordSink back;
+        check(carfiles::readCarValues(bytes, back) == carfiles::ReadResult::Ok && back.car == *car, "car does not read back");
         // And through the file the tool writes, kept in memory.
         static const int fd = ::memfd_create("car", 0);
         static const std::string path = "/proc/self/fd/" + std::to_string(fd);

@@ -152,16 +152,7 @@ ReadResult readCarFile(const std::filesystem::path& file, CarValueSink& sink) {
 }
 
 std::optional<CarRecord> readCarRecord(const std::filesystem::path& file) {
-    struct Collect : CarValueSink {
-        CarRecord car;
-        void name(std::string v) override { car.name = std::move(v); }
-        void picture(std::string v) override { car.picture = std::move(v); }
-        void comments(std::string v) override { car.comments = std::move(v); }
-        void accel(std::int16_t v) override { car.accel = v; }
-        void braking(std::int16_t v) override { car.braking = v; }
-        void coasting(std::int16_t v) override { car.coasting = v; }
-        void damageLimit(std::int16_t v) override { car.damageLimit = v; }
-    } collect;
+    CarRecordSink collect;
     if (readCarFile(file, collect) != ReadResult::Ok) return std::nullopt;
     return collect.car;
 }

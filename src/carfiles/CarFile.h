@@ -45,6 +45,18 @@ struct CarValueSink {
     virtual void damageLimit(std::int16_t v) = 0;
 };
 
+// Gathers the values into one record.
+struct CarRecordSink : CarValueSink {
+    CarRecord car;
+    void name(std::string v) override { car.name = std::move(v); }
+    void picture(std::string v) override { car.picture = std::move(v); }
+    void comments(std::string v) override { car.comments = std::move(v); }
+    void accel(std::int16_t v) override { car.accel = v; }
+    void braking(std::int16_t v) override { car.braking = v; }
+    void coasting(std::int16_t v) override { car.coasting = v; }
+    void damageLimit(std::int16_t v) override { car.damageLimit = v; }
+};
+
 enum class ReadResult {
     Ok,
     CannotOpen,     // missing, a folder, unreadable
