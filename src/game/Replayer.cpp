@@ -46,9 +46,9 @@ public:
     void runRoundOver(RoundOverDialog& dialog) override;
     void runCheat(CheatDialog& dialog) override { runDialog(Modal::Cheat, &dialog, dialog.closed); }
     void runAbout(AboutDialog& dialog) override { runDialog(Modal::About, &dialog, dialog.closed); }
-    void showWinGame(WinGameDialog&) override {}
-    void showSplash(SplashWindow&) override {}
-    void destroySplash() override {}
+    void showWinGame(WinGameDialog& dialog) override { view_.victoryShown(dialog); }
+    void showSplash(SplashWindow& splash) override { view_.splashShown(splash); }
+    void destroySplash() override { view_.splashGone(); }
     void showMainWindow() override;
     void hideMainWindow() override { mainHidden_ = true; }
     void messageBox(const std::string& text, const std::string& title) override;
@@ -67,6 +67,7 @@ public:
     std::string programFolder() override { return kReplayFolder; }
     // The car list comes from the recording, so no folder of this machine is read.
     std::string userCarFolder() override { return {}; }
+    bool isFolder(const std::string& path) override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
     void warn(const std::string&) override {}
@@ -77,6 +78,7 @@ private:
     // Runs the recorded inputs until `done` holds.
     void pump(const std::function<bool()>& done);
     void runDialog(Modal kind, void* dialog, const bool& closed);
+    bool runMessage(Modal kind, const std::string& text, const std::string& title);
     void applySelection(const CarSelected& s);
     template <class T>
     T take(const char* asked);
@@ -147,7 +149,7 @@ void Replayer::pump(const std::function<bool()>& done) {
 
 void Replayer::runDialog(Modal kind, void* dialog, const bool& closed) {
     Opened open(*this, kind, dialog);
-    view_.dialogOpened(kind, dialog);
+    view_.dialogOpened(kind, dialog, {}, {});
     struct Close {
         View& v;
         Modal k;
@@ -199,7 +201,11 @@ void Replayer::applySelection(const CarSelected& s) {
 PictureRef Replayer::loadPicture(const std::string& path) {
     const std::string rel = relativePath(path);
     PictureLoaded p = take<PictureLoaded>("a picture");
-    if (p.path != rel) diverge("the game asked for the picture " + rel + " where the recording has " + p.path);
+    // A car picture's name is resolved on the recording machine, its case matched
+    // and its links followed; the recording's bytes are that picture.
+    const auto isCar = [](const std::string& path) { return path.rfind("cars/", 0) == 0; };
+    if (p.path != rel && !(isCar(p.path) && isCar(rel)))
+        diverge("the game asked for the picture " + rel + " where the recording has " + p.path);
     if (!p.picture) return nullptr;
     const std::vector<std::uint8_t>* bytes = nullptr;
     if (p.sameAsSelection) bytes = &selectionBytes_;
@@ -211,22 +217,28 @@ void Replayer::showMainWindow() {
     // As every platform does: the first showing runs the load step.
     if (mainShown_) return;
     mainShown_ = true;
+    view_.mainWindowShown();
     game_->Form_Load();
 }
 
-void Replayer::messageBox(const std::string&, const std::string&) {
-    Opened open(*this, Modal::MessageBox, nullptr);
-    view_.dialogOpened(Modal::MessageBox, nullptr);
+bool Replayer::runMessage(Modal kind, const std::string& text, const std::string& title) {
+    Opened open(*this, kind, nullptr);
+    view_.dialogOpened(kind, nullptr, text, title);
+    struct Close {
+        View& v;
+        Modal k;
+        ~Close() { v.dialogClosed(k); }
+    } close{view_, kind};
     pump([&] { return open.open().answered; });
-    view_.dialogClosed(Modal::MessageBox);
+    return open.open().yes;
 }
 
-bool Replayer::askYesNo(const std::string&, const std::string&) {
-    Opened open(*this, Modal::Question, nullptr);
-    view_.dialogOpened(Modal::Question, nullptr);
-    pump([&] { return open.open().answered; });
-    view_.dialogClosed(Modal::Question);
-    return open.open().yes;
+void Replayer::messageBox(const std::string& text, const std::string& title) {
+    runMessage(Modal::MessageBox, text, title);
+}
+
+bool Replayer::askYesNo(const std::string& text, const std::string& title) {
+    return runMessage(Modal::Question, text, title);
 }
 
 WindowMetrics Replayer::windowMetrics() {
@@ -240,6 +252,13 @@ WindowMetrics Replayer::windowMetrics() {
         ++metricsCalls_;
     }
     return metrics_;
+}
+
+bool Replayer::isFolder(const std::string& path) {
+    const std::string rel = relativePath(path);
+    FolderFound f = take<FolderFound>("a data folder");
+    if (f.path != rel) diverge("the game looked for the folder " + rel + " where the recording has " + f.path);
+    return f.present;
 }
 
 TextSize Replayer::bannerTextSize(const std::string&) { return take<TextMeasured>("the size of a text").size; }

@@ -20,6 +20,11 @@ class View {
 public:
     virtual ~View() = default;
     virtual void gameCreated(Game& game) { (void)game; }
+    // The windows the game shows without waiting for them.
+    virtual void splashShown(SplashWindow& splash) { (void)splash; }
+    virtual void splashGone() {}
+    virtual void mainWindowShown() {}
+    virtual void victoryShown(WinGameDialog& dialog) { (void)dialog; }
     // Waits until the recording's clock reads momentMs; false stops the replay.
     virtual bool waitUntil(std::uint64_t momentMs) {
         (void)momentMs;
@@ -27,9 +32,13 @@ public:
     }
     // After each input: the model has changed.
     virtual void handled() {}
-    virtual void dialogOpened(Modal kind, void* dialog) {
+    // A modal dialog: `dialog` is its model; the two message boxes have none,
+    // and come with their text and title instead.
+    virtual void dialogOpened(Modal kind, void* dialog, const std::string& text, const std::string& title) {
         (void)kind;
         (void)dialog;
+        (void)text;
+        (void)title;
     }
     virtual void dialogClosed(Modal kind) { (void)kind; }
     // A picture of the recorded size: the file's bytes where the recording kept

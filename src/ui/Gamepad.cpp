@@ -170,10 +170,10 @@ void Gamepad::press(int instance, std::uint16_t source, std::uint64_t now) {
     if (!pad) return;
     if (sink_.padInDialog()) {
         switch (source) {
-            case kDpadUp:
-            case kDpadLeft: sink_.padFocus(false); break;
-            case kDpadDown:
-            case kDpadRight: sink_.padFocus(true); break;
+            case kDpadUp: sink_.padFocus(PadDirection::Up); break;
+            case kDpadDown: sink_.padFocus(PadDirection::Down); break;
+            case kDpadLeft: sink_.padFocus(PadDirection::Left); break;
+            case kDpadRight: sink_.padFocus(PadDirection::Right); break;
             case kButtonA: sink_.padActivate(); break;
             case kButtonB: sink_.padCancel(); break;
             default: break;

@@ -44,10 +44,10 @@ struct Recorded {
         fake.game = &game;
         rec.attach(game);
         fake.addStandardPictures();
-        fake.onSelectCar = [this](SelectCarDialog&) { onCar ? onCar() : rec.hand(CarCloseBox{}); };
-        fake.onRoundOver = [this](RoundOverDialog&) { onReport ? onReport() : rec.hand(ReportOK{}); };
-        fake.onCheat = [this](CheatDialog&) { onCheat ? onCheat() : rec.hand(CheatCloseBox{}); };
-        fake.onAbout = [this](AboutDialog&) { onAbout ? onAbout() : rec.hand(AboutOK{}); };
+        fake.onSelectCar = [this](SelectCarDialog&) { onCar ? onCar() : (void)rec.hand(CarCloseBox{}); };
+        fake.onRoundOver = [this](RoundOverDialog&) { onReport ? onReport() : (void)rec.hand(ReportOK{}); };
+        fake.onCheat = [this](CheatDialog&) { onCheat ? onCheat() : (void)rec.hand(CheatCloseBox{}); };
+        fake.onAbout = [this](AboutDialog&) { onAbout ? onAbout() : (void)rec.hand(AboutOK{}); };
         fake.onYesNo = [this](const std::string&, const std::string&) { return onYesNo ? onYesNo() : true; };
     }
 
@@ -398,7 +398,7 @@ TEST(Replay, TheViewSeesEveryInputAtItsMomentAndCanStop) {
             moments.push_back(ms);
             return true;
         }
-        void dialogOpened(Modal kind, void*) override { dialogs.push_back(kind); }
+        void dialogOpened(Modal kind, void*, const std::string&, const std::string&) override { dialogs.push_back(kind); }
         PictureRef picture(const std::string& path, int w, int h, const std::vector<std::uint8_t>* bytes) override {
             if (path.rfind("cars/", 0) == 0) carPictures.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "");
             return View::picture(path, w, h, bytes);

@@ -1,0 +1,88 @@
+#pragma once
+// Watching a replay in the window: the recorded session at its recorded pace,
+// its windows and dialogs as they were, its sounds from this machine's data
+// folder and the car from the recording. The watcher has Escape (stop) and F4
+// (pause) and nothing else; the replayer, not the windows, runs the game.
+#include <QElapsedTimer>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Replayer.h"
+#include "ui/MainWindow.h"
+
+class QEventLoop;
+class QWidget;
+
+namespace skidpelt::ui {
+
+class Audio;
+class SplashScreen;
+class WinGameWindow;
+
+class ReplayView : public replay::View, public WatchControls {
+public:
+    // `dataFolder` gives the game's own pictures and sounds.
+    explicit ReplayView(std::string dataFolder);
+    ~ReplayView() override;
+    ReplayView(const ReplayView&) = delete;
+    ReplayView& operator=(const ReplayView&) = delete;
+
+    void gameCreated(Game& game) override;
+    void splashShown(SplashWindow& splash) override;
+    void splashGone() override;
+    void mainWindowShown() override;
+    void victoryShown(WinGameDialog& dialog) override;
+    bool waitUntil(std::uint64_t momentMs) override;
+    void handled() override;
+    void dialogOpened(replay::Modal kind, void* dialog, const std::string& text, const std::string& title) override;
+    void dialogClosed(replay::Modal kind) override;
+    PictureRef picture(const std::string& relativePath, int width, int height,
+                       const std::vector<std::uint8_t>* bytes) override;
+    MediaPlayer* midiPlayer() override;
+    MediaPlayer* wavPlayer() override;
+    void playSound(const std::string& relativePath) override;
+
+    void stopWatching() override;
+    void pauseWatching() override;
+    bool stopped() const { return stopped_; }
+
+    // The last frame stays up, the title saying `note`, until Escape or the close box.
+    void holdLastFrame(const QString& note);
+    MainWindow* mainWindow() const { return main_.get(); }
+
+private:
+    class Player;
+    // Milliseconds on the recording's clock, the pauses left out.
+    std::int64_t watchMs() const;
+    void wake();
+    void showNote();
+    // A path the recording gave, inside the data folder, or "" when it leads out.
+    std::string dataPath(const std::string& relativePath) const;
+
+    std::string folder_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Player> midi_, wav_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<SplashScreen> splash_;
+    std::unique_ptr<WinGameWindow> winGame_;
+    std::vector<std::unique_ptr<QWidget>> dialogs_;  // innermost last
+    QElapsedTimer clock_;
+    std::int64_t pausedAt_ = -1;  // on clock_, while paused
+    std::int64_t pausedFor_ = 0;
+    QEventLoop* loop_ = nullptr;
+    bool stopped_ = false;
+    QString note_;
+};
+
+// `skidpelt --replay FILE`: 0 when it ran to its end as recorded or the watcher
+// stopped it; 2 and one line on standard error when the file is bad or the
+// replay went otherwise than the recording.
+int watchReplay(const std::string& file, const std::string& dataFolder);
+
+// `skidpelt --replay FILE --verify`: no window, no sound; the end on standard
+// output and 0, or one line on standard error and 2.
+int verifyReplay(const std::string& file);
+
+}  // namespace skidpelt::ui
