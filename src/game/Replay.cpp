@@ -489,11 +489,11 @@ void Reader::fail(std::string why) {
 }
 
 Event* Reader::peek() {
+    // The end record stays there for another look until it is taken.
+    if (have_) return &next_;
     if (!ok() || finished_) return nullptr;
-    if (!have_) {
-        if (!read(next_)) return nullptr;
-        have_ = true;
-    }
+    if (!read(next_)) return nullptr;
+    have_ = true;
     return &next_;
 }
 

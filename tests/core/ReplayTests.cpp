@@ -499,6 +499,7 @@ TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
     for (const Event& want : events) {
         Event* got = r.peek();
         ASSERT_TRUE(got) << r.error();
+        EXPECT_EQ(r.peek(), got) << "a second look finds the same record, the end record too";
         EXPECT_EQ(got->at, want.at) << describe(want.record);
         EXPECT_TRUE(got->record == want.record) << describe(want.record);
         r.pop();
