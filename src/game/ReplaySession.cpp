@@ -189,10 +189,11 @@ std::string Session::relativePath(const std::string& path) const {
         if (!ec && canonical.string() != f) return under(canonical.string());
         return std::nullopt;
     };
-    if (auto rel = underEither(game_->paths.folder)) return *rel;
     // The player's own cars are replayed as if they were the program's: a
     // replay names every car picture "cars/...", wherever it was read from.
+    // Their folder first, in case it lies inside the program's.
     if (auto rel = underEither(userCars_)) return "cars/" + *rel;
+    if (auto rel = underEither(game_->paths.folder)) return *rel;
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "game/Replayer.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -36,7 +37,8 @@ struct ProgramEnded {};
 
 class Replayer final : public Session {
 public:
-    Replayer(std::span<const std::uint8_t> bytes, View& view) : reader_(bytes), view_(view) {}
+    Replayer(std::span<const std::uint8_t> bytes, View& view, std::optional<FinalState> recorded)
+        : reader_(bytes), view_(view), recorded_(recorded) {}
 
     Outcome run();
 
@@ -86,6 +88,7 @@ private:
 
     Reader reader_;
     View& view_;
+    std::optional<FinalState> recorded_;
     std::unique_ptr<Game> game_;
     std::uint64_t now_ = 0;
     WindowMetrics metrics_{};
@@ -153,7 +156,10 @@ void Replayer::runDialog(Modal kind, void* dialog, const bool& closed) {
     struct Close {
         View& v;
         Modal k;
-        ~Close() { v.dialogClosed(k); }
+        // One still open when the replay ends stays, for the view's last frame.
+        ~Close() {
+            if (std::uncaught_exceptions() == 0) v.dialogClosed(k);
+        }
     } close{view_, kind};
     pump([&] { return closed; });
 }
@@ -227,7 +233,10 @@ bool Replayer::runMessage(Modal kind, const std::string& text, const std::string
     struct Close {
         View& v;
         Modal k;
-        ~Close() { v.dialogClosed(k); }
+        // One still open when the replay ends stays, for the view's last frame.
+        ~Close() {
+            if (std::uncaught_exceptions() == 0) v.dialogClosed(k);
+        }
     } close{view_, kind};
     pump([&] { return open.open().answered; });
     return open.open().yes;
@@ -265,7 +274,20 @@ TextSize Replayer::bannerTextSize(const std::string&) { return take<TextMeasured
 
 Outcome Replayer::run() {
     Outcome out = runGame();
-    if (game_) view_.finished(*game_);
+    out.recorded = recorded_;
+    if (out.error.empty() && !out.stopped) {
+        if (recorded_ && out.state != *recorded_) {
+            if (describe(out.state) == describe(*recorded_) && out.state.skill == recorded_->skill &&
+                out.state.animalsLeft == recorded_->animalsLeft)
+                out.error = "the replay drew other random numbers than the recording";
+            else
+                out.error = "the replay ends with " + describe(out.state) + " where the recording ended with " +
+                            describe(*recorded_);
+        } else {
+            out.ok = true;
+        }
+    }
+    if (game_) view_.finished(*game_, out);
     return out;
 }
 
@@ -327,21 +349,8 @@ Outcome play(std::span<const std::uint8_t> bytes, View& view) {
             return out;
         }
     }
-    Replayer replayer(bytes, view);
-    Outcome out = replayer.run();
-    out.recorded = recorded;
-    if (!out.error.empty() || out.stopped) return out;
-    if (recorded && out.state != *recorded) {
-        if (describe(out.state) == describe(*recorded) && out.state.skill == recorded->skill &&
-            out.state.animalsLeft == recorded->animalsLeft)
-            out.error = "the replay drew other random numbers than the recording";
-        else
-            out.error = "the replay ends with " + describe(out.state) + " where the recording ended with " +
-                        describe(*recorded);
-        return out;
-    }
-    out.ok = true;
-    return out;
+    Replayer replayer(bytes, view, recorded);
+    return replayer.run();
 }
 
 Outcome verify(std::span<const std::uint8_t> bytes) {

@@ -15,6 +15,15 @@
 
 namespace skidpelt::replay {
 
+struct Outcome {
+    bool ok = false;       // ran to its end and ended as the recording did
+    bool stopped = false;  // the view stopped it
+    std::string error;     // one line, without the file name
+    FinalState state;      // where the replayed game stood at the end
+    std::optional<FinalState> recorded;
+    std::uint64_t endMoment = 0;  // ms on the recording's clock
+};
+
 // What watching a replay shows. The defaults show nothing and never wait.
 class View {
 public:
@@ -40,27 +49,24 @@ public:
         (void)text;
         (void)title;
     }
+    // Not for a dialog still open when the replay ends or stops.
     virtual void dialogClosed(Modal kind) { (void)kind; }
     // A picture of the recorded size: the file's bytes where the recording kept
     // them (car pictures), otherwise whatever the view has at that path. The
     // default is a blank picture, which is all the game's rules look at.
     virtual PictureRef picture(const std::string& relativePath, int width, int height,
                                const std::vector<std::uint8_t>* bytes);
-    // The game as the replay left it, just before it goes.
-    virtual void finished(Game& game) { (void)game; }
+    // The game as the replay left it, and how the replay came out, just before
+    // the game goes.
+    virtual void finished(Game& game, const Outcome& outcome) {
+        (void)game;
+        (void)outcome;
+    }
     virtual MediaPlayer* midiPlayer() { return nullptr; }
     virtual MediaPlayer* wavPlayer() { return nullptr; }
     virtual void playSound(const std::string& relativePath) { (void)relativePath; }
 };
 
-struct Outcome {
-    bool ok = false;       // ran to its end and ended as the recording did
-    bool stopped = false;  // the view stopped it
-    std::string error;     // one line, without the file name
-    FinalState state;      // where the replayed game stood at the end
-    std::optional<FinalState> recorded;
-    std::uint64_t endMoment = 0;  // ms on the recording's clock
-};
 
 Outcome play(std::span<const std::uint8_t> bytes, View& view);
 // Headless, as fast as the game runs.

@@ -38,7 +38,17 @@ private:
     const ReplayView& view_;
 };
 
-ReplayView::ReplayView(std::string dataFolder) : folder_(std::move(dataFolder)) {
+namespace {
+
+int refuse(const std::string& file, const std::string& why) {
+    std::cerr << "skidpelt: " << file << ": " << why << std::endl;
+    return 2;
+}
+
+}  // namespace
+
+ReplayView::ReplayView(std::string dataFolder, std::string file)
+    : folder_(std::move(dataFolder)), file_(std::move(file)) {
     audio_ = Audio::open([](std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); });
     // Its Done is the recording's, which the replayer hands the game at the recorded moment.
     midi_ = std::make_unique<Player>(audio_->midi(), *this);
@@ -46,11 +56,15 @@ ReplayView::ReplayView(std::string dataFolder) : folder_(std::move(dataFolder)) 
 }
 
 ReplayView::~ReplayView() {
+    closeWindows();
+    if (audio_) audio_->close();
+}
+
+void ReplayView::closeWindows() {
     dialogs_.clear();
     winGame_.reset();
     splash_.reset();
     main_.reset();
-    if (audio_) audio_->close();
 }
 
 std::string ReplayView::dataPath(const std::string& relativePath) const {
@@ -205,8 +219,22 @@ void ReplayView::showNote() {
     if (main_) main_->setTitleNote(note_);
 }
 
-void ReplayView::holdLastFrame(const QString& note) {
+void ReplayView::finished(Game&, const replay::Outcome& outcome) {
+    if (!outcome.stopped) {
+        if (outcome.ok) {
+            holdLastFrame(QStringLiteral("replay ended, Escape closes"));
+        } else {
+            // Said at once, while the frame where it went otherwise stays up.
+            refuse(file_, outcome.error.empty() ? "the replay did not run to its end" : outcome.error);
+            reported_ = true;
+            holdLastFrame(QStringLiteral("replay stopped: it went otherwise than recorded"));
+        }
+    }
     audio_->midi().command("stop");
+    closeWindows();
+}
+
+void ReplayView::holdLastFrame(const QString& note) {
     if (stopped_ || !main_) return;
     note_ = note;
     showNote();
@@ -220,30 +248,15 @@ void ReplayView::holdLastFrame(const QString& note) {
     }
 }
 
-namespace {
-
-int refuse(const std::string& file, const std::string& why) {
-    std::cerr << "skidpelt: " << file << ": " << why << std::endl;
-    return 2;
-}
-
-}  // namespace
-
 int watchReplay(const std::string& file, const std::string& dataFolder) {
     const replay::FileOutcome f = replay::readFile(file);
     if (!f.error.empty()) return refuse(file, f.error);
-    ReplayView view(dataFolder);
+    // A bad file is refused before any window shows.
+    ReplayView view(dataFolder, file);
     const replay::Outcome out = replay::play(f.bytes, view);
-    if (out.stopped) return 0;
-    if (!out.ok) {
-        // A bad file is refused before any window shows; a replay that went
-        // otherwise stops where it did, and says so at once.
-        const int status = refuse(file, out.error.empty() ? "the replay did not run to its end" : out.error);
-        if (view.mainWindow()) view.holdLastFrame(QStringLiteral("replay stopped: it went otherwise than recorded"));
-        return status;
-    }
-    view.holdLastFrame(QStringLiteral("replay ended, Escape closes"));
-    return 0;
+    if (out.stopped || out.ok) return 0;
+    if (view.reported()) return 2;
+    return refuse(file, out.error.empty() ? "the replay did not run to its end" : out.error);
 }
 
 int verifyReplay(const std::string& file) {

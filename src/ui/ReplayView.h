@@ -23,8 +23,9 @@ class WinGameWindow;
 
 class ReplayView : public replay::View, public WatchControls {
 public:
-    // `dataFolder` gives the game's own pictures and sounds.
-    explicit ReplayView(std::string dataFolder);
+    // `dataFolder` gives the game's own pictures and sounds; `file` is named in
+    // the line that says a replay went otherwise.
+    ReplayView(std::string dataFolder, std::string file);
     ~ReplayView() override;
     ReplayView(const ReplayView&) = delete;
     ReplayView& operator=(const ReplayView&) = delete;
@@ -43,14 +44,14 @@ public:
     MediaPlayer* midiPlayer() override;
     MediaPlayer* wavPlayer() override;
     void playSound(const std::string& relativePath) override;
+    // The last frame stays up until Escape or the close box, unless the watcher
+    // stopped the replay; then the windows go, with the game they show.
+    void finished(Game& game, const replay::Outcome& outcome) override;
 
     void stopWatching() override;
     void pauseWatching() override;
-    bool stopped() const { return stopped_; }
-
-    // The last frame stays up, the title saying `note`, until Escape or the close box.
-    void holdLastFrame(const QString& note);
-    MainWindow* mainWindow() const { return main_.get(); }
+    // The line that says why the replay went otherwise has been written.
+    bool reported() const { return reported_; }
 
 private:
     class Player;
@@ -58,10 +59,13 @@ private:
     std::int64_t watchMs() const;
     void wake();
     void showNote();
+    void holdLastFrame(const QString& note);
+    void closeWindows();
     // A path the recording gave, inside the data folder, or "" when it leads out.
     std::string dataPath(const std::string& relativePath) const;
 
     std::string folder_;
+    std::string file_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Player> midi_, wav_;
     std::unique_ptr<MainWindow> main_;
@@ -73,6 +77,7 @@ private:
     std::int64_t pausedFor_ = 0;
     QEventLoop* loop_ = nullptr;
     bool stopped_ = false;
+    bool reported_ = false;
     QString note_;
 };
 
