@@ -248,21 +248,28 @@ void ReplayView::holdLastFrame(const QString& note) {
     }
 }
 
-int watchReplay(const std::string& file, const std::string& dataFolder) {
-    const replay::FileOutcome f = replay::readFile(file);
-    if (!f.error.empty()) return refuse(file, f.error);
-    // A bad file is refused before any window shows.
+std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file) {
+    replay::FileOutcome f = replay::readFile(file);
+    if (f.error.empty()) f.error = replay::check(f.bytes);
+    if (!f.error.empty()) {
+        refuse(file, f.error);
+        return std::nullopt;
+    }
+    return std::move(f.bytes);
+}
+
+int watchReplay(const std::string& file, const std::vector<std::uint8_t>& bytes, const std::string& dataFolder) {
     ReplayView view(dataFolder, file);
-    const replay::Outcome out = replay::play(f.bytes, view);
+    const replay::Outcome out = replay::play(bytes, view);
     if (out.stopped || out.ok) return 0;
     if (view.reported()) return 2;
     return refuse(file, out.error.empty() ? "the replay did not run to its end" : out.error);
 }
 
 int verifyReplay(const std::string& file) {
-    const replay::FileOutcome f = replay::readFile(file);
-    if (!f.error.empty()) return refuse(file, f.error);
-    const replay::Outcome out = replay::verify(f.bytes);
+    const auto bytes = readReplay(file);
+    if (!bytes) return 2;
+    const replay::Outcome out = replay::verify(*bytes);
     if (!out.ok) return refuse(file, out.error.empty() ? "the replay did not run to its end" : out.error);
     std::cout << replay::describe(out.state) << std::endl;
     return 0;

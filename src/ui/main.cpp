@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "game/DataFolders.h"
 #include "game/Dialogs.h"
@@ -61,6 +63,12 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Watch:
             break;
     }
+    // A replay that cannot be watched says so before any window, or Qt, says anything.
+    std::optional<std::vector<std::uint8_t>> replay;
+    if (options.action == CommandLine::Action::Watch) {
+        replay = skidpelt::ui::readReplay(options.replay);
+        if (!replay) return 2;
+    }
     if (options.scale > 0) {
         // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -92,7 +100,7 @@ int main(int argc, char** argv) {
     const QImage icon = skidpelt::ui::readPictureFile(data.folder + "/graphics/icon.png");
     if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 
-    if (options.action == CommandLine::Action::Watch) return skidpelt::ui::watchReplay(options.replay, data.folder);
+    if (replay) return skidpelt::ui::watchReplay(options.replay, *replay, data.folder);
 
     std::random_device rd;
     skidpelt::ui::PlayOptions play;
