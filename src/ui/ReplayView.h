@@ -53,6 +53,7 @@ public:
     void pauseWatching() override;
     // The line that says why the replay went otherwise has been written.
     bool reported() const { return reported_; }
+    MainWindow* mainWindow() const { return main_.get(); }
 
 private:
     class Player;

@@ -39,12 +39,13 @@ protected:
         pic.fill(QColor::fromRgba(kCarColour));
         ASSERT_TRUE(pic.save(QString::fromStdString(folder + "/cars/testa.png")));
 
-        program = std::make_unique<Program>(PlayOptions{folder, {}, 7, {}});
+        program = std::make_unique<Program>(options());
         platform = &program->platform();
         game = &program->game();
         hub = &program->hub();
     }
     void TearDown() override { program.reset(); }
+    virtual PlayOptions options() const { return {folder, {}, 7, {}}; }
 
     MainWindow& showMain() {
         game->platform.showMainWindow();
