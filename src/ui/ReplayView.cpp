@@ -11,6 +11,7 @@
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
 #include "ui/PictureFile.h"
+#include "ui/QuitSignals.h"
 #include "ui/Twips.h"
 #include "ui/audio/Audio.h"
 
@@ -260,6 +261,8 @@ std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file) {
 
 int watchReplay(const std::string& file, const std::vector<std::uint8_t>& bytes, const std::string& dataFolder) {
     ReplayView view(dataFolder, file);
+    // After the audio has started SDL, whose own handlers would swallow them.
+    QuitSignals quit([&view](int) { view.stopWatching(); });
     const replay::Outcome out = replay::play(bytes, view);
     if (out.stopped || out.ok) return 0;
     if (view.reported()) return 2;
