@@ -64,11 +64,6 @@ Record asRecord(const Input& in) {
 
 }  // namespace
 
-bool Recorder::takes(const Input& in) const {
-    if (!game()) return false;
-    return refusal(asRecord(in)) == nullptr;
-}
-
 bool Recorder::hand(const Input& in) {
     if (!game()) return false;
     if (writing_ && !finished_ && writer_.bytes().size() > kMaxRecording) {

@@ -37,8 +37,6 @@ public:
     // dropped: it would change nothing, and a replay would refuse it. True when
     // the input reached the game.
     bool hand(const Input& in);
-    // Would hand() take this input now?
-    bool takes(const Input& in) const;
 
     // Writes the end record, once, and returns the whole replay.
     const std::vector<std::uint8_t>& finish();
