@@ -31,6 +31,7 @@
 
 #include "game/Game.h"
 #include "ui/MainWindow.h"
+#include "ui/Program.h"
 #include "ui/QtPlatform.h"
 
 namespace skidpelt::bench {
@@ -189,9 +190,10 @@ int runRoundChild(int argc, char** argv) {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
             [&app] { app.endStretch(); });
 
-    ui::QtPlatform platform;
-    Game game(platform, 20240611);
-    platform.attach(game);
+    // Wired as the program wires it, the input hub in front of the game.
+    ui::Program program(ui::PlayOptions{{}, {}, 20240611, {}});
+    ui::QtPlatform& platform = program.platform();
+    Game& game = program.game();
     app.game = &game;
     app.platform = &platform;
     ui::MainWindow* main = platform.mainWindow();

@@ -28,8 +28,8 @@ void reportMissingData(Game& g) {
     bool graphics = true;
     for (std::string_view sub : kDataFolders) {
         const std::string path = folder + std::string(sub);
+        if (g.platform.isFolder(path)) continue;
         std::error_code ec;
-        if (fs::is_directory(path, ec)) continue;
         const bool exists = fs::exists(fs::symlink_status(path, ec));
         lines.push_back("skidpelt: " + (exists ? path + " is not a folder" : "missing data folder " + path));
         if (sub == "/graphics") graphics = false;

@@ -1,8 +1,10 @@
 #pragma once
 // Everything the game needs from the machine it runs on. The Qt/SDL window
 // implements it for play; tests implement it with a fake and a virtual clock.
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "game/Screen.h"
 
@@ -95,6 +97,12 @@ public:
     // The player's own car folder, listed after the program's cars; empty when
     // there is none. The game only reads it and never creates it.
     virtual std::string userCarFolder() = 0;
+    // Whether a folder is there, for the check of the data folders at start,
+    // which decides what the game reads then. A replay answers from its recording.
+    virtual bool isFolder(const std::string& path) {
+        std::error_code ec;
+        return std::filesystem::is_directory(path, ec);
+    }
     virtual WindowMetrics windowMetrics() = 0;
     virtual TextSize bannerTextSize(const std::string& text) = 0;
 

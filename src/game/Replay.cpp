@@ -40,6 +40,7 @@ enum Kind : std::uint8_t {
     kPictureLoaded = 0x21,
     kTextMeasured = 0x22,
     kMetricsChanged = 0x23,
+    kFolderFound = 0x24,
     kEnd = 0x30,
     kArrowDown = 0x40,   // 0x40..0x43: key 37..40 pressed, no shift
     kArrowUp = 0x44,     // 0x44..0x47: released
@@ -292,6 +293,7 @@ struct Describe {
     const char* operator()(const PictureLoaded&) const { return "a picture"; }
     const char* operator()(const TextMeasured&) const { return "the size of a text"; }
     const char* operator()(const MetricsChanged&) const { return "new window metrics"; }
+    const char* operator()(const FolderFound&) const { return "a data folder looked for"; }
     const char* operator()(const End&) const { return "the end of the recording"; }
 };
 }  // namespace
@@ -301,7 +303,7 @@ const char* describe(const Record& r) { return std::visit(Describe{}, r); }
 bool isInput(const Record& r) {
     return !std::holds_alternative<CarList>(r) && !std::holds_alternative<PictureLoaded>(r) &&
            !std::holds_alternative<TextMeasured>(r) && !std::holds_alternative<MetricsChanged>(r) &&
-           !std::holds_alternative<End>(r);
+           !std::holds_alternative<FolderFound>(r) && !std::holds_alternative<End>(r);
 }
 
 // ---- Writer ----
@@ -425,6 +427,10 @@ void Writer::add(std::uint64_t at, const Record& record) {
                 putF32(o, r.metrics.outerWidth);
                 putF32(o, r.metrics.outerHeight);
                 putF32(o, r.metrics.screenTop);
+            } else if constexpr (std::is_same_v<T, FolderFound>) {
+                putU8(o, kFolderFound);
+                putStr(o, r.path, kMaxName);
+                putU8(o, r.present ? 1 : 0);
             } else if constexpr (std::is_same_v<T, End>) {
                 putU8(o, kEnd);
                 moment();
@@ -483,11 +489,11 @@ void Reader::fail(std::string why) {
 }
 
 Event* Reader::peek() {
+    // The end record stays there for another look until it is taken.
+    if (have_) return &next_;
     if (!ok() || finished_) return nullptr;
-    if (!have_) {
-        if (!read(next_)) return nullptr;
-        have_ = true;
-    }
+    if (!read(next_)) return nullptr;
+    have_ = true;
     return &next_;
 }
 
@@ -628,6 +634,12 @@ bool Reader::read(Event& e) {
                     e.record = m;
                     break;
                 }
+                case kFolderFound: {
+                    FolderFound f;
+                    good = c.str(f.path, kMaxName, "a folder path") && c.flag(f.present);
+                    e.record = std::move(f);
+                    break;
+                }
                 case kEnd: {
                     End end;
                     FinalState& s = end.state;
@@ -687,14 +699,16 @@ std::string writeFile(const std::string& path, std::span<const std::uint8_t> byt
     namespace fs = std::filesystem;
     const std::string temp = path + ".part" + std::to_string(::getpid());
     {
+        // The reason alone: the caller names the file.
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot write " + temp + ": " + std::strerror(errno);
+        if (!out) return std::strerror(errno);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
+            const std::string why = errno ? std::strerror(errno) : "the write failed";
             std::error_code ignored;
             fs::remove(temp, ignored);
-            return "cannot write " + temp;
+            return why;
         }
     }
     std::error_code ec;

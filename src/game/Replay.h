@@ -124,6 +124,12 @@ struct PictureLoaded {
     bool sameAsSelection = false;        // bytes as the last car selected
     bool operator==(const PictureLoaded&) const = default;
 };
+// Whether a data folder was there when the game looked, which decides what it reads at start.
+struct FolderFound {
+    std::string path;  // relative to the program's folder
+    bool present = false;
+    bool operator==(const FolderFound&) const = default;
+};
 struct TextMeasured { TextSize size; bool operator==(const TextMeasured& o) const { return size.width == o.size.width && size.height == o.size.height; } };
 // The window metrics changed; the game asked `callsBefore` times since the last change.
 struct MetricsChanged {
@@ -138,7 +144,7 @@ struct End { FinalState state; bool operator==(const End&) const = default; };
 
 using Record = std::variant<TimerFired, KeyDown, KeyUp, Menu, PlayerDone, MainWindowClosed, CarSelected, CarCancel,
                             CarOK, CarCloseBox, ReportOK, SkillChosen, CheatCloseBox, AboutOK, VictoryButton, Answer,
-                            MessageOK, CarList, PictureLoaded, TextMeasured, MetricsChanged, End>;
+                            MessageOK, CarList, PictureLoaded, TextMeasured, MetricsChanged, FolderFound, End>;
 
 // True for the records that are inputs and carry a moment.
 bool isInput(const Record& r);

@@ -32,12 +32,13 @@ bool same(const WindowMetrics& a, const WindowMetrics& b) {
 
 }  // namespace
 
-Recorder::Recorder(Platform& inner, Clock clock, std::uint64_t seed)
+Recorder::Recorder(Platform& inner, Clock clock, std::uint64_t seed, bool writing)
     : inner_(inner),
       clock_(std::move(clock)),
       origin_(clock_()),
       startTimeOfDayMs_(toMilliseconds(inner.timeOfDay())),
-      writer_(makeHeader(seed, startTimeOfDayMs_)) {}
+      writer_(makeHeader(seed, startTimeOfDayMs_)),
+      writing_(writing) {}
 
 std::uint64_t Recorder::now() {
     const std::uint64_t t = clock_();
@@ -46,15 +47,33 @@ std::uint64_t Recorder::now() {
 }
 
 void Recorder::record(std::uint64_t at, const Record& r) {
-    if (finished_) return;
+    if (finished_ || !writing_) return;
     writer_.add(at, r);
 }
 
-void Recorder::hand(const Input& in) {
-    if (!game()) return;
+namespace {
+
+Record asRecord(const Input& in) {
+    return std::visit(
+        [](const auto& v) -> Record {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, CarClicked>) return CarCancel{};
+            else return v;
+        },
+        in);
+}
+
+}  // namespace
+
+bool Recorder::hand(const Input& in) {
+    if (!game()) return false;
+    if (writing_ && !finished_ && writer_.bytes().size() > kMaxRecording) {
+        finish();
+        inner_.warn("skidpelt: the replay has reached " + std::to_string(kMaxRecording >> 20) +
+                    " MiB and records no more of this session");
+    }
     if (const auto* click = std::get_if<CarClicked>(&in)) {
         SelectCarDialog* dialog = carDialog();
-        if (!dialog) return;
+        if (!dialog) return false;
         moment_ = now();
         selecting_ = Selection{click->file, moment_, std::nullopt, false};
         struct Done {
@@ -63,18 +82,14 @@ void Recorder::hand(const Input& in) {
         } done{selecting_};
         dialog->File1_Click(click->file);
         if (!selecting_->written) writeSelection(true);
-        return;
+        return true;
     }
-    const Record r = std::visit(
-        [](const auto& v) -> Record {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, CarClicked>) return CarCancel{};
-            else return v;
-        },
-        in);
-    if (refusal(r)) return;
+    const Record r = asRecord(in);
+    if (refusal(r)) return false;
     moment_ = now();
     record(moment_, r);
     deliver(r);
+    return true;
 }
 
 void Recorder::writeSelection(bool valid) {
@@ -91,6 +106,7 @@ void Recorder::writeSelection(bool valid) {
 std::optional<PictureInfo> Recorder::describePicture(const std::string& path, const PictureRef& pic) {
     if (!pic) return std::nullopt;
     PictureInfo info{pic->width, pic->height, {}};
+    if (!writing_) return info;
     if (pic->width > kMaxPictureSide || pic->height > kMaxPictureSide)
         inner_.warn("skidpelt: " + path + " is too large a picture to replay");
     // The car is the player's own, so its picture travels with the replay; the
@@ -119,6 +135,7 @@ PictureRef Recorder::loadPicture(const std::string& path) {
 }
 
 void Recorder::runSelectCar(SelectCarDialog& dialog) {
+    userCars_ = inner_.userCarFolder();
     record(moment_, CarList{dialog.files});
     Opened open(*this, Modal::SelectCar, &dialog);
     inner_.runSelectCar(dialog);
@@ -172,6 +189,12 @@ bool Recorder::askYesNo(const std::string& text, const std::string& title) {
     record(moment_, Answer{yes});
     noteAnswer(yes);
     return yes;
+}
+
+bool Recorder::isFolder(const std::string& path) {
+    const bool present = inner_.isFolder(path);
+    record(moment_, FolderFound{relativePath(path), present});
+    return present;
 }
 
 float Recorder::timeOfDay() { return timeOfDayAt(startTimeOfDayMs_, moment_); }

@@ -25,19 +25,29 @@ public:
     // Milliseconds on the program's clock; it must never go back.
     using Clock = std::function<std::uint64_t()>;
 
-    Recorder(Platform& inner, Clock clock, std::uint64_t seed);
+    // Unless `writing`, nothing is kept: the recorder is then only the gate in
+    // front of the game and the source of its time of day, so that a game
+    // played without a recording behaves as a recorded one does.
+    Recorder(Platform& inner, Clock clock, std::uint64_t seed, bool writing = true);
     // The game built on this recorder.
     void attach(Game& game) { attachGame(game); }
 
     // Records the input and hands it to the game. An input the game could not
     // have taken (a timer already stopped, a key while a dialog is open) is
-    // dropped: it would change nothing, and a replay would refuse it.
-    void hand(const Input& in);
+    // dropped: it would change nothing, and a replay would refuse it. True when
+    // the input reached the game.
+    bool hand(const Input& in);
 
     // Writes the end record, once, and returns the whole replay.
     const std::vector<std::uint8_t>& finish();
     const std::vector<std::uint8_t>& bytes() const { return writer_.bytes(); }
     bool finished() const { return finished_; }
+    bool writing() const { return writing_; }
+    // Where the session stands now, as the end record would hold it.
+    FinalState state() const { return finalState(); }
+    // A recording stops growing here, well inside what a reader takes, with an
+    // end record where it stopped and one warning.
+    static constexpr std::size_t kMaxRecording = kMaxReplayBytes - (16u << 20);
     // Runs with the finished replay when the game ends the program, just before it ends.
     std::function<void(const std::vector<std::uint8_t>&)> onFinished;
 
@@ -61,6 +71,7 @@ public:
     float timeOfDay() override;
     std::string programFolder() override { return inner_.programFolder(); }
     std::string userCarFolder() override { return inner_.userCarFolder(); }
+    bool isFolder(const std::string& path) override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
     void warn(const std::string& line) override { inner_.warn(line); }
@@ -78,6 +89,7 @@ private:
     std::uint32_t startTimeOfDayMs_;
     Writer writer_;
     std::uint64_t moment_ = 0;  // of the latest input
+    bool writing_;
     bool finished_ = false;
 
     WindowMetrics metrics_{};

@@ -113,6 +113,11 @@ void Session::deliver(const Record& r) {
                 else g.MMCWavPlay_Done();
             } else if constexpr (std::is_same_v<T, MainWindowClosed>) {
                 g.Form_Unload();
+                // The victory dialog outlives the main window and ends the program itself.
+                if (g.winGame) {
+                    mainHidden_ = true;
+                    return;
+                }
                 endProgram();
             } else if constexpr (std::is_same_v<T, CarCancel>) {
                 static_cast<SelectCarDialog*>(dialog)->cmdCancel_Click();
@@ -169,7 +174,6 @@ FinalState Session::finalState() const {
 
 std::string Session::relativePath(const std::string& path) const {
     if (!game_) return path;
-    const std::string& folder = game_->paths.folder;
     const auto under = [&](const std::string& f) -> std::optional<std::string> {
         if (f.empty()) return std::nullopt;
         const std::string prefix = f.back() == '/' ? f : f + "/";
@@ -177,12 +181,19 @@ std::string Session::relativePath(const std::string& path) const {
             return path.substr(prefix.size());
         return std::nullopt;
     };
-    if (auto rel = under(folder)) return *rel;
     // Car pictures come resolved, links and all.
-    std::error_code ec;
-    const auto canonical = std::filesystem::weakly_canonical(folder, ec);
-    if (!ec)
-        if (auto rel = under(canonical.string())) return *rel;
+    const auto underEither = [&](const std::string& f) -> std::optional<std::string> {
+        if (auto rel = under(f)) return rel;
+        std::error_code ec;
+        const auto canonical = std::filesystem::weakly_canonical(f, ec);
+        if (!ec && canonical.string() != f) return under(canonical.string());
+        return std::nullopt;
+    };
+    // The player's own cars are replayed as if they were the program's: a
+    // replay names every car picture "cars/...", wherever it was read from.
+    // Their folder first, in case it lies inside the program's.
+    if (auto rel = underEither(userCars_)) return "cars/" + *rel;
+    if (auto rel = underEither(game_->paths.folder)) return *rel;
     return path;
 }
 

@@ -72,6 +72,8 @@ protected:
 
     bool mainShown_ = false;
     bool mainHidden_ = false;
+    // The player's own car folder, whose pictures a recording keeps as "cars/...".
+    std::string userCars_;
 
 private:
     const char* dialogRefusal(Modal kind) const;

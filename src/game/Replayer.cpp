@@ -1,5 +1,6 @@
 #include "game/Replayer.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -36,7 +37,8 @@ struct ProgramEnded {};
 
 class Replayer final : public Session {
 public:
-    Replayer(std::span<const std::uint8_t> bytes, View& view) : reader_(bytes), view_(view) {}
+    Replayer(std::span<const std::uint8_t> bytes, View& view, std::optional<FinalState> recorded)
+        : reader_(bytes), view_(view), recorded_(recorded) {}
 
     Outcome run();
 
@@ -46,9 +48,9 @@ public:
     void runRoundOver(RoundOverDialog& dialog) override;
     void runCheat(CheatDialog& dialog) override { runDialog(Modal::Cheat, &dialog, dialog.closed); }
     void runAbout(AboutDialog& dialog) override { runDialog(Modal::About, &dialog, dialog.closed); }
-    void showWinGame(WinGameDialog&) override {}
-    void showSplash(SplashWindow&) override {}
-    void destroySplash() override {}
+    void showWinGame(WinGameDialog& dialog) override { view_.victoryShown(dialog); }
+    void showSplash(SplashWindow& splash) override { view_.splashShown(splash); }
+    void destroySplash() override { view_.splashGone(); }
     void showMainWindow() override;
     void hideMainWindow() override { mainHidden_ = true; }
     void messageBox(const std::string& text, const std::string& title) override;
@@ -67,6 +69,7 @@ public:
     std::string programFolder() override { return kReplayFolder; }
     // The car list comes from the recording, so no folder of this machine is read.
     std::string userCarFolder() override { return {}; }
+    bool isFolder(const std::string& path) override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
     void warn(const std::string&) override {}
@@ -77,6 +80,7 @@ private:
     // Runs the recorded inputs until `done` holds.
     void pump(const std::function<bool()>& done);
     void runDialog(Modal kind, void* dialog, const bool& closed);
+    bool runMessage(Modal kind, const std::string& text, const std::string& title);
     void applySelection(const CarSelected& s);
     template <class T>
     T take(const char* asked);
@@ -84,6 +88,7 @@ private:
 
     Reader reader_;
     View& view_;
+    std::optional<FinalState> recorded_;
     std::unique_ptr<Game> game_;
     std::uint64_t now_ = 0;
     WindowMetrics metrics_{};
@@ -147,11 +152,14 @@ void Replayer::pump(const std::function<bool()>& done) {
 
 void Replayer::runDialog(Modal kind, void* dialog, const bool& closed) {
     Opened open(*this, kind, dialog);
-    view_.dialogOpened(kind, dialog);
+    view_.dialogOpened(kind, dialog, {}, {});
     struct Close {
         View& v;
         Modal k;
-        ~Close() { v.dialogClosed(k); }
+        // One still open when the replay ends stays, for the view's last frame.
+        ~Close() {
+            if (std::uncaught_exceptions() == 0) v.dialogClosed(k);
+        }
     } close{view_, kind};
     pump([&] { return closed; });
 }
@@ -199,7 +207,11 @@ void Replayer::applySelection(const CarSelected& s) {
 PictureRef Replayer::loadPicture(const std::string& path) {
     const std::string rel = relativePath(path);
     PictureLoaded p = take<PictureLoaded>("a picture");
-    if (p.path != rel) diverge("the game asked for the picture " + rel + " where the recording has " + p.path);
+    // A car picture's name is resolved on the recording machine, its case matched
+    // and its links followed; the recording's bytes are that picture.
+    const auto isCar = [](const std::string& path) { return path.rfind("cars/", 0) == 0; };
+    if (p.path != rel && !(isCar(p.path) && isCar(rel)))
+        diverge("the game asked for the picture " + rel + " where the recording has " + p.path);
     if (!p.picture) return nullptr;
     const std::vector<std::uint8_t>* bytes = nullptr;
     if (p.sameAsSelection) bytes = &selectionBytes_;
@@ -211,22 +223,31 @@ void Replayer::showMainWindow() {
     // As every platform does: the first showing runs the load step.
     if (mainShown_) return;
     mainShown_ = true;
+    view_.mainWindowShown();
     game_->Form_Load();
 }
 
-void Replayer::messageBox(const std::string&, const std::string&) {
-    Opened open(*this, Modal::MessageBox, nullptr);
-    view_.dialogOpened(Modal::MessageBox, nullptr);
+bool Replayer::runMessage(Modal kind, const std::string& text, const std::string& title) {
+    Opened open(*this, kind, nullptr);
+    view_.dialogOpened(kind, nullptr, text, title);
+    struct Close {
+        View& v;
+        Modal k;
+        // One still open when the replay ends stays, for the view's last frame.
+        ~Close() {
+            if (std::uncaught_exceptions() == 0) v.dialogClosed(k);
+        }
+    } close{view_, kind};
     pump([&] { return open.open().answered; });
-    view_.dialogClosed(Modal::MessageBox);
+    return open.open().yes;
 }
 
-bool Replayer::askYesNo(const std::string&, const std::string&) {
-    Opened open(*this, Modal::Question, nullptr);
-    view_.dialogOpened(Modal::Question, nullptr);
-    pump([&] { return open.open().answered; });
-    view_.dialogClosed(Modal::Question);
-    return open.open().yes;
+void Replayer::messageBox(const std::string& text, const std::string& title) {
+    runMessage(Modal::MessageBox, text, title);
+}
+
+bool Replayer::askYesNo(const std::string& text, const std::string& title) {
+    return runMessage(Modal::Question, text, title);
 }
 
 WindowMetrics Replayer::windowMetrics() {
@@ -242,11 +263,31 @@ WindowMetrics Replayer::windowMetrics() {
     return metrics_;
 }
 
+bool Replayer::isFolder(const std::string& path) {
+    const std::string rel = relativePath(path);
+    FolderFound f = take<FolderFound>("a data folder");
+    if (f.path != rel) diverge("the game looked for the folder " + rel + " where the recording has " + f.path);
+    return f.present;
+}
+
 TextSize Replayer::bannerTextSize(const std::string&) { return take<TextMeasured>("the size of a text").size; }
 
 Outcome Replayer::run() {
     Outcome out = runGame();
-    if (game_) view_.finished(*game_);
+    out.recorded = recorded_;
+    if (out.error.empty() && !out.stopped) {
+        if (recorded_ && out.state != *recorded_) {
+            if (describe(out.state) == describe(*recorded_) && out.state.skill == recorded_->skill &&
+                out.state.animalsLeft == recorded_->animalsLeft)
+                out.error = "the replay drew other random numbers than the recording";
+            else
+                out.error = "the replay ends with " + describe(out.state) + " where the recording ended with " +
+                            describe(*recorded_);
+        } else {
+            out.ok = true;
+        }
+    }
+    if (game_) view_.finished(*game_, out);
     return out;
 }
 
@@ -308,21 +349,8 @@ Outcome play(std::span<const std::uint8_t> bytes, View& view) {
             return out;
         }
     }
-    Replayer replayer(bytes, view);
-    Outcome out = replayer.run();
-    out.recorded = recorded;
-    if (!out.error.empty() || out.stopped) return out;
-    if (recorded && out.state != *recorded) {
-        if (describe(out.state) == describe(*recorded) && out.state.skill == recorded->skill &&
-            out.state.animalsLeft == recorded->animalsLeft)
-            out.error = "the replay drew other random numbers than the recording";
-        else
-            out.error = "the replay ends with " + describe(out.state) + " where the recording ended with " +
-                        describe(*recorded);
-        return out;
-    }
-    out.ok = true;
-    return out;
+    Replayer replayer(bytes, view, recorded);
+    return replayer.run();
 }
 
 Outcome verify(std::span<const std::uint8_t> bytes) {

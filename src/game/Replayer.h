@@ -15,35 +15,6 @@
 
 namespace skidpelt::replay {
 
-// What watching a replay shows. The defaults show nothing and never wait.
-class View {
-public:
-    virtual ~View() = default;
-    virtual void gameCreated(Game& game) { (void)game; }
-    // Waits until the recording's clock reads momentMs; false stops the replay.
-    virtual bool waitUntil(std::uint64_t momentMs) {
-        (void)momentMs;
-        return true;
-    }
-    // After each input: the model has changed.
-    virtual void handled() {}
-    virtual void dialogOpened(Modal kind, void* dialog) {
-        (void)kind;
-        (void)dialog;
-    }
-    virtual void dialogClosed(Modal kind) { (void)kind; }
-    // A picture of the recorded size: the file's bytes where the recording kept
-    // them (car pictures), otherwise whatever the view has at that path. The
-    // default is a blank picture, which is all the game's rules look at.
-    virtual PictureRef picture(const std::string& relativePath, int width, int height,
-                               const std::vector<std::uint8_t>* bytes);
-    // The game as the replay left it, just before it goes.
-    virtual void finished(Game& game) { (void)game; }
-    virtual MediaPlayer* midiPlayer() { return nullptr; }
-    virtual MediaPlayer* wavPlayer() { return nullptr; }
-    virtual void playSound(const std::string& relativePath) { (void)relativePath; }
-};
-
 struct Outcome {
     bool ok = false;       // ran to its end and ended as the recording did
     bool stopped = false;  // the view stopped it
@@ -52,6 +23,50 @@ struct Outcome {
     std::optional<FinalState> recorded;
     std::uint64_t endMoment = 0;  // ms on the recording's clock
 };
+
+// What watching a replay shows. The defaults show nothing and never wait.
+class View {
+public:
+    virtual ~View() = default;
+    virtual void gameCreated(Game& game) { (void)game; }
+    // The windows the game shows without waiting for them.
+    virtual void splashShown(SplashWindow& splash) { (void)splash; }
+    virtual void splashGone() {}
+    virtual void mainWindowShown() {}
+    virtual void victoryShown(WinGameDialog& dialog) { (void)dialog; }
+    // Waits until the recording's clock reads momentMs; false stops the replay.
+    virtual bool waitUntil(std::uint64_t momentMs) {
+        (void)momentMs;
+        return true;
+    }
+    // After each input: the model has changed.
+    virtual void handled() {}
+    // A modal dialog: `dialog` is its model; the two message boxes have none,
+    // and come with their text and title instead.
+    virtual void dialogOpened(Modal kind, void* dialog, const std::string& text, const std::string& title) {
+        (void)kind;
+        (void)dialog;
+        (void)text;
+        (void)title;
+    }
+    // Not for a dialog still open when the replay ends or stops.
+    virtual void dialogClosed(Modal kind) { (void)kind; }
+    // A picture of the recorded size: the file's bytes where the recording kept
+    // them (car pictures), otherwise whatever the view has at that path. The
+    // default is a blank picture, which is all the game's rules look at.
+    virtual PictureRef picture(const std::string& relativePath, int width, int height,
+                               const std::vector<std::uint8_t>* bytes);
+    // The game as the replay left it, and how the replay came out, just before
+    // the game goes.
+    virtual void finished(Game& game, const Outcome& outcome) {
+        (void)game;
+        (void)outcome;
+    }
+    virtual MediaPlayer* midiPlayer() { return nullptr; }
+    virtual MediaPlayer* wavPlayer() { return nullptr; }
+    virtual void playSound(const std::string& relativePath) { (void)relativePath; }
+};
+
 
 Outcome play(std::span<const std::uint8_t> bytes, View& view);
 // Headless, as fast as the game runs.

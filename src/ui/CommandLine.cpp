@@ -42,7 +42,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption scale(QStringLiteral("scale"),
                                    QStringLiteral("Draw the whole window N times as large, N from 1 to %1.").arg(kMaxScale),
                                    QStringLiteral("N"));
-    parser.addOptions({help, version, dataDir, scale});
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("Play, and write the whole session to FILE when the program ends."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption replay(QStringLiteral("replay"),
+                                    QStringLiteral("Show the session recorded in FILE; Escape stops, F4 pauses."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption verify(QStringLiteral("verify"),
+                                    QStringLiteral("With --replay: run it without a window and print how it ended."));
+    parser.addOptions({help, version, dataDir, scale, record, replay, verify});
     parser.addOptions(qtOptions());
 
     CommandLine out;
@@ -81,6 +89,20 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (!ok || n < 1 || n > kMaxScale)
             return fail(QStringLiteral("--scale takes a whole number from 1 to %1, not '%2'.").arg(kMaxScale).arg(text));
         out.scale = n;
+    }
+    // File names as the file system's bytes, as given: they name the file in every message.
+    const auto fileOf = [&](const QCommandLineOption& o) { return QFile::encodeName(parser.value(o)).toStdString(); };
+    if (parser.isSet(record) && parser.isSet(replay))
+        return fail(QStringLiteral("--record and --replay cannot be used together."));
+    if (parser.isSet(verify) && !parser.isSet(replay)) return fail(QStringLiteral("--verify goes with --replay FILE."));
+    if (parser.isSet(record)) {
+        out.recordTo = fileOf(record);
+        if (out.recordTo.empty()) return fail(QStringLiteral("--record needs a file."));
+    }
+    if (parser.isSet(replay)) {
+        out.replay = fileOf(replay);
+        if (out.replay.empty()) return fail(QStringLiteral("--replay needs a file."));
+        out.action = parser.isSet(verify) ? CommandLine::Action::Verify : CommandLine::Action::Watch;
     }
     return out;
 }

@@ -9,10 +9,13 @@
 namespace skidpelt::ui {
 
 struct CommandLine {
-    enum class Action { Play, ShowHelp, ShowVersion, Fail };
+    // Watch: a replay in the window; Verify: a replay run headless, its end printed.
+    enum class Action { Play, Watch, Verify, ShowHelp, ShowVersion, Fail };
     Action action = Action::Play;
     std::optional<std::string> dataDir;  // the folder's name as the file system's bytes
     int scale = 0;                        // 1 to 4; 0 leaves the desktop's own scaling alone
+    std::string recordTo;                 // Play: the replay to write at the end; empty for none
+    std::string replay;                   // Watch and Verify: the replay to read
     // Help or version for standard output; for Fail, one line of error and the usage.
     QString text;
 

@@ -96,8 +96,7 @@ QPixmap loadPixmap(const std::string& path) {
     return QPixmap::fromImage(img);
 }
 
-DialogWindow::DialogWindow(Refresher refreshAll, QWidget* parent)
-    : QDialog(parent), refreshAll_(std::move(refreshAll)) {
+DialogWindow::DialogWindow(InputSink sink, QWidget* parent) : QDialog(parent), sink_(std::move(sink)) {
     classicLook(this);
 }
 
@@ -147,8 +146,8 @@ protected:
 
 }  // namespace
 
-SelectCarWindow::SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, QWidget* parent)
-    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+SelectCarWindow::SelectCarWindow(SelectCarDialog& model, InputSink sink, QWidget* parent)
+    : DialogWindow(std::move(sink), parent), model_(model) {
     setObjectName(QStringLiteral("frmSelectCar"));
     setWindowTitle(tr("Select Car"));
     setWindowFlags(kWithCloseBox);
@@ -188,20 +187,19 @@ SelectCarWindow::SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, Q
 
     QPushButton* ok = button(tr("OK"), "cmdOK", 2160, 1860, 1215, 495, this);
     QPushButton* cancel = button(tr("Cancel"), "cmdCancel", 2160, 2340, 1215, 495, this);
-    connect(ok, &QPushButton::clicked, this, [this] { forward([this] { model_.cmdOK_Click(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { forward([this] { model_.cmdCancel_Click(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] { send(replay::CarOK{}); });
+    connect(cancel, &QPushButton::clicked, this, [this] { send(replay::CarCancel{}); });
     // Selection, not the current item: focusing the list makes its first row current,
     // and the dialog opens with no file read.
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
         const auto selected = list_->selectedItems();
         if (selected.isEmpty()) return;
-        const std::string name = selected.front()->data(Qt::UserRole).toByteArray().toStdString();
-        forward([&] { model_.File1_Click(name); });
+        send(replay::CarClicked{selected.front()->data(Qt::UserRole).toByteArray().toStdString()});
     });
     list_->setFocus();
 }
 
-void SelectCarWindow::closeBox() { forward([this] { model_.Form_Unload(); }); }
+void SelectCarWindow::closeBox() { send(replay::CarCloseBox{}); }
 
 void SelectCarWindow::refresh() {
     if (!model_.selectedFile.empty()) {
@@ -239,8 +237,8 @@ void SelectCarWindow::refresh() {
 
 // --- Round Over ---
 
-RoundOverWindow::RoundOverWindow(RoundOverDialog& model, Refresher refreshAll, QWidget* parent)
-    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+RoundOverWindow::RoundOverWindow(RoundOverDialog& model, InputSink sink, QWidget* parent)
+    : DialogWindow(std::move(sink), parent), model_(model) {
     setObjectName(QStringLiteral("frmRoundOver"));
     setWindowTitle(tr("Round Over"));
     setWindowFlags(kNoCloseBox);
@@ -261,7 +259,7 @@ RoundOverWindow::RoundOverWindow(RoundOverDialog& model, Refresher refreshAll, Q
     }
 
     QPushButton* ok = button(tr("OK"), "Command1", 3420, 3780, 1215, 495, this);
-    connect(ok, &QPushButton::clicked, this, [this] { forward([this] { model_.Command1_Click(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] { send(replay::ReportOK{}); });
     ok->setFocus();
 }
 
@@ -279,8 +277,8 @@ void RoundOverWindow::refresh() {
 
 // --- Cheater!! ---
 
-CheatWindow::CheatWindow(CheatDialog& model, Refresher refreshAll, QWidget* parent)
-    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+CheatWindow::CheatWindow(CheatDialog& model, InputSink sink, QWidget* parent)
+    : DialogWindow(std::move(sink), parent), model_(model) {
     setObjectName(QStringLiteral("frmCheat"));
     setWindowTitle(tr("Cheater!!"));
     setWindowFlags(kWithCloseBox);
@@ -292,8 +290,7 @@ CheatWindow::CheatWindow(CheatDialog& model, Refresher refreshAll, QWidget* pare
         const QByteArray name = "cmdSkill" + QByteArray::number(n);
         QPushButton* b = button(QString::number(n), name.constData(), 60, tops[static_cast<std::size_t>(n - 1)],
                                 1275, 435, frame);
-        connect(b, &QPushButton::clicked, this,
-                [this, n] { forward([this, n] { model_.cmdSkill_Click(static_cast<i16>(n)); }); });
+        connect(b, &QPushButton::clicked, this, [this, n] { send(replay::SkillChosen{static_cast<i16>(n)}); });
     }
     status_ = label(this, QStringLiteral("StatusBar1"), QString(), 0, 2310 - 285, 1440, 285);
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -301,7 +298,7 @@ CheatWindow::CheatWindow(CheatDialog& model, Refresher refreshAll, QWidget* pare
     status_->setIndent(2);
 }
 
-void CheatWindow::closeBox() { forward([this] { model_.Form_Unload(); }); }
+void CheatWindow::closeBox() { send(replay::CheatCloseBox{}); }
 
 void CheatWindow::refresh() {
     setText(status_, model_.statusText);
@@ -310,9 +307,9 @@ void CheatWindow::refresh() {
 
 // --- About ---
 
-AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, Refresher refreshAll,
+AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, InputSink sink,
                          QWidget* parent)
-    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+    : DialogWindow(std::move(sink), parent), model_(model) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Skidpelt"));
     setWindowFlags(kNoCloseBox);
@@ -333,7 +330,7 @@ AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, R
         picture->setPixmap(title.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     QPushButton* ok = button(tr("OK"), "Command1", 4050, 1980, 1185, 510, this);
-    connect(ok, &QPushButton::clicked, this, [this] { forward([this] { model_.Command1_Click(); }); });
+    connect(ok, &QPushButton::clicked, this, [this] { send(replay::AboutOK{}); });
     ok->setFocus();
 }
 
@@ -346,8 +343,8 @@ void AboutWindow::refresh() {
 
 // --- You Won!! ---
 
-WinGameWindow::WinGameWindow(WinGameDialog& model, Refresher refreshAll, QWidget* parent)
-    : DialogWindow(std::move(refreshAll), parent), model_(model) {
+WinGameWindow::WinGameWindow(WinGameDialog& model, InputSink sink, QWidget* parent)
+    : DialogWindow(std::move(sink), parent), model_(model) {
     setObjectName(QStringLiteral("frmWinGame"));
     setWindowTitle(tr("You Won!!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -361,8 +358,8 @@ WinGameWindow::WinGameWindow(WinGameDialog& model, Refresher refreshAll, QWidget
     typed_->setWordWrap(true);
     yes_ = button(tr("Yes"), "Command1", 60, 2280, 1215, 495, this);
     no_ = button(tr("No"), "Command2", 1380, 2280, 1215, 495, this);
-    connect(yes_, &QPushButton::clicked, this, [this] { forward([this] { model_.Command1_Click(); }); });
-    connect(no_, &QPushButton::clicked, this, [this] { forward([this] { model_.Command2_Click(); }); });
+    connect(yes_, &QPushButton::clicked, this, [this] { send(replay::VictoryButton{true}); });
+    connect(no_, &QPushButton::clicked, this, [this] { send(replay::VictoryButton{false}); });
 }
 
 void WinGameWindow::refresh() {

@@ -1,6 +1,6 @@
 #pragma once
-// The dialogs. Each shows one model from the core, forwards its clicks and goes
-// away when the model says it is closed.
+// The dialogs. Each shows one model from the core, hands its clicks to the
+// input sink and goes away when the model says it is closed.
 #include <QDialog>
 #include <QGroupBox>
 #include <QWidget>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/Dialogs.h"
+#include "game/ReplayRecorder.h"
 
 class QLabel;
 class QListWidget;
@@ -17,7 +18,9 @@ class QPushButton;
 
 namespace skidpelt::ui {
 
-using Refresher = std::function<void()>;
+// Where a dialog's clicks go: the input hub, which hands them to the model and
+// brings every window up to date. Without one the window only shows its model.
+using InputSink = std::function<void(const replay::Input&)>;
 
 // A frame as the game's windows draw it: an etched line through the middle of the
 // caption, which hangs from the top edge, so what sits 180 twips down clears it.
@@ -35,16 +38,14 @@ protected:
 class DialogWindow : public QDialog {
     Q_OBJECT
 public:
-    DialogWindow(Refresher refreshAll, QWidget* parent);
+    DialogWindow(InputSink sink, QWidget* parent);
     // From the model; closes the window once the model is closed.
     virtual void refresh() = 0;
     virtual bool modelClosed() const = 0;
 
 protected:
-    template <class F>
-    void forward(F&& f) {
-        f();
-        refreshAll_();
+    void send(const replay::Input& in) {
+        if (sink_) sink_(in);
     }
     void finishIfClosed();
     // Escape means nothing in these dialogs.
@@ -55,14 +56,14 @@ protected:
     QPushButton* button(const QString& text, const char* name, float l, float t, float w, float h, QWidget* parent);
 
 private:
-    Refresher refreshAll_;
+    InputSink sink_;
     bool finished_ = false;
 };
 
 class SelectCarWindow : public DialogWindow {
     Q_OBJECT
 public:
-    SelectCarWindow(SelectCarDialog& model, Refresher refreshAll, QWidget* parent = nullptr);
+    SelectCarWindow(SelectCarDialog& model, InputSink sink, QWidget* parent = nullptr);
     void refresh() override;
     bool modelClosed() const override { return model_.closed; }
 
@@ -81,7 +82,7 @@ private:
 class RoundOverWindow : public DialogWindow {
     Q_OBJECT
 public:
-    RoundOverWindow(RoundOverDialog& model, Refresher refreshAll, QWidget* parent = nullptr);
+    RoundOverWindow(RoundOverDialog& model, InputSink sink, QWidget* parent = nullptr);
     void refresh() override;
     bool modelClosed() const override { return model_.closed; }
 
@@ -96,7 +97,7 @@ private:
 class CheatWindow : public DialogWindow {
     Q_OBJECT
 public:
-    CheatWindow(CheatDialog& model, Refresher refreshAll, QWidget* parent = nullptr);
+    CheatWindow(CheatDialog& model, InputSink sink, QWidget* parent = nullptr);
     void refresh() override;
     bool modelClosed() const override { return model_.closed; }
 
@@ -111,7 +112,7 @@ private:
 class AboutWindow : public DialogWindow {
     Q_OBJECT
 public:
-    AboutWindow(AboutDialog& model, const std::string& programFolder, Refresher refreshAll, QWidget* parent = nullptr);
+    AboutWindow(AboutDialog& model, const std::string& programFolder, InputSink sink, QWidget* parent = nullptr);
     void refresh() override;
     bool modelClosed() const override { return model_.closed; }
 
@@ -125,7 +126,7 @@ private:
 class WinGameWindow : public DialogWindow {
     Q_OBJECT
 public:
-    WinGameWindow(WinGameDialog& model, Refresher refreshAll, QWidget* parent = nullptr);
+    WinGameWindow(WinGameDialog& model, InputSink sink, QWidget* parent = nullptr);
     void refresh() override;
     bool modelClosed() const override { return false; }
 

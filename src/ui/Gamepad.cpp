@@ -170,10 +170,10 @@ void Gamepad::press(int instance, std::uint16_t source, std::uint64_t now) {
     if (!pad) return;
     if (sink_.padInDialog()) {
         switch (source) {
-            case kDpadUp:
-            case kDpadLeft: sink_.padFocus(false); break;
-            case kDpadDown:
-            case kDpadRight: sink_.padFocus(true); break;
+            case kDpadUp: sink_.padFocus(PadDirection::Up); break;
+            case kDpadDown: sink_.padFocus(PadDirection::Down); break;
+            case kDpadLeft: sink_.padFocus(PadDirection::Left); break;
+            case kDpadRight: sink_.padFocus(PadDirection::Right); break;
             case kButtonA: sink_.padActivate(); break;
             case kButtonB: sink_.padCancel(); break;
             default: break;
@@ -248,6 +248,9 @@ GamepadDriver::GamepadDriver(Gamepad& pad, QObject* parent)
     : QObject(parent), pad_(pad), timer_(new QTimer(this)), clock_(new QElapsedTimer) {
     clock_->start();
     timer_->setTimerType(Qt::PreciseTimer);
+    // Re-armed before each pump: Qt never fires a timer again from inside its own
+    // handler, and a pad's press may open a dialog whose loop must go on pumping.
+    timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { tick(); });
     if (pad_.available()) timer_->start(pad_.pollIntervalMs());
 }
@@ -255,8 +258,10 @@ GamepadDriver::GamepadDriver(Gamepad& pad, QObject* parent)
 GamepadDriver::~GamepadDriver() { delete clock_; }
 
 void GamepadDriver::tick() {
+    timer_->start(pad_.pollIntervalMs());
     pad_.pump(static_cast<std::uint64_t>(clock_->elapsed()));
-    if (timer_->interval() != pad_.pollIntervalMs()) timer_->setInterval(pad_.pollIntervalMs());
+    // A pad that has just come or gone changes the pace at once.
+    if (timer_->remainingTime() > pad_.pollIntervalMs()) timer_->start(pad_.pollIntervalMs());
 }
 
 }  // namespace skidpelt::ui

@@ -19,6 +19,7 @@ struct _SDL_GameController;
 namespace skidpelt::ui {
 
 enum class PadMenu { Pause, NewGame };
+enum class PadDirection { Up, Down, Left, Right };
 
 // Where a pad's input goes; the main window and the open dialog take it.
 class GamepadSink {
@@ -27,7 +28,9 @@ public:
     virtual void padKeyDown(int virtualKey, bool autoRepeat) = 0;
     virtual void padKeyUp(int virtualKey) = 0;
     virtual void padMenu(PadMenu command) = 0;
-    virtual void padFocus(bool next) = 0;
+    // The d-pad in a dialog: through a list's rows where it goes up and down,
+    // from one button to the next otherwise.
+    virtual void padFocus(PadDirection direction) = 0;
     virtual void padActivate() = 0;
     virtual void padCancel() = 0;
     // While true the pad works the dialog rather than the car.

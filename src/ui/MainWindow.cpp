@@ -15,9 +15,9 @@
 #include <cmath>
 
 #include "ui/DialogWindows.h"
+#include "ui/InputHub.h"
 #include "ui/KeyMap.h"
 #include "ui/NeedleGauge.h"
-#include "ui/QtPlatform.h"
 #include "ui/Twips.h"
 
 namespace skidpelt::ui {
@@ -74,7 +74,12 @@ void Playfield::paintEvent(QPaintEvent* event) {
     }
 }
 
-MainWindow::MainWindow(Game& game, QtPlatform& platform) : game_(game), platform_(platform) {
+MainWindow::MainWindow(const Game& game, InputHub& hub) : MainWindow(game, &hub, nullptr) {}
+
+MainWindow::MainWindow(const Game& game, WatchControls& watch) : MainWindow(game, nullptr, &watch) {}
+
+MainWindow::MainWindow(const Game& game, InputHub* hub, WatchControls* watch)
+    : game_(game), hub_(hub), watch_(watch) {
     setObjectName(QStringLiteral("frmSkidpelt"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -87,15 +92,16 @@ MainWindow::MainWindow(Game& game, QtPlatform& platform) : game_(game), platform
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);
     QMenu* file = bar->addMenu(tr("&File"));
-    actNew_ = addMenuAction(file, tr("&New Game"), QKeySequence(Qt::CTRL | Qt::Key_N), &Game::mnuNew_Click);
-    actExit_ = addMenuAction(file, tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_E), &Game::mnuExit_Click);
+    using replay::MenuCommand;
+    actNew_ = addMenuAction(file, tr("&New Game"), QKeySequence(Qt::CTRL | Qt::Key_N), MenuCommand::NewGame);
+    actExit_ = addMenuAction(file, tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_E), MenuCommand::Exit);
     QMenu* options = bar->addMenu(tr("&Options"));
-    actMusic_ = addMenuAction(options, tr("&Music"), QKeySequence(Qt::Key_F2), &Game::mnuMusic_Click);
-    actSound_ = addMenuAction(options, tr("&Sound"), QKeySequence(Qt::Key_F3), &Game::mnuSound_Click);
-    actPause_ = addMenuAction(options, tr("&Pause"), QKeySequence(Qt::Key_F4), &Game::mnuPause_Click);
+    actMusic_ = addMenuAction(options, tr("&Music"), QKeySequence(Qt::Key_F2), MenuCommand::Music);
+    actSound_ = addMenuAction(options, tr("&Sound"), QKeySequence(Qt::Key_F3), MenuCommand::Sound);
+    actPause_ = addMenuAction(options, tr("&Pause"), QKeySequence(Qt::Key_F4), MenuCommand::Pause);
     for (QAction* a : {actMusic_, actSound_, actPause_}) a->setCheckable(true);
     QMenu* help = bar->addMenu(tr("&Help"));
-    actAbout_ = addMenuAction(help, tr("&About"), QKeySequence(), &Game::mnuAbout_Click);
+    actAbout_ = addMenuAction(help, tr("&About"), QKeySequence(), MenuCommand::About);
 
     playfield_ = new Playfield(game_.screen, this);
     setCentralWidget(playfield_);
@@ -136,24 +142,31 @@ MainWindow::~MainWindow() {
 }
 
 QAction* MainWindow::addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key,
-                                   void (Game::*handler)()) {
+                                   replay::MenuCommand command) {
     QAction* a = menu->addAction(text);
     if (!key.isEmpty()) a->setShortcut(key);
     // A held shortcut acts once: F4 held down must not flicker the pause, nor Ctrl+N
     // open one car dialog after another.
     a->setAutoRepeat(false);
-    connect(a, &QAction::triggered, this, [this, a, handler] {
+    // A replay's menus only show what the recorded player had checked.
+    a->setEnabled(hub_ != nullptr);
+    connect(a, &QAction::triggered, this, [this, a, command] {
         const QKeySequence key = a->shortcut();
-        if (!key.isEmpty() && heldOverDialog_.count(key[0].key())) return;
-        forward([&] { (game_.*handler)(); });
+        if (!hub_ || (!key.isEmpty() && heldOverDialog_.count(key[0].key()))) return refresh();
+        // Qt has toggled the check mark by itself; the model says what it is.
+        if (!hub_->hand(replay::Menu{command})) refresh();
     });
     return a;
 }
 
-template <class F>
-void MainWindow::forward(F&& f) {
-    f();
-    platform_.refresh();
+void MainWindow::setTitleNote(const QString& note) {
+    titleNote_ = note;
+    showTitle();
+}
+
+void MainWindow::showTitle() {
+    const QString caption = qs(shown_.caption);
+    setWindowTitle(titleNote_.isEmpty() ? caption : caption + QStringLiteral(" - ") + titleNote_);
 }
 
 void MainWindow::refresh() {
@@ -161,7 +174,7 @@ void MainWindow::refresh() {
     // This runs after every tick and key, far more often than any text changes.
     if (s.caption != shown_.caption) {
         shown_.caption = s.caption;
-        setWindowTitle(qs(s.caption));
+        showTitle();
     }
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         if (s.panels[i] == shown_.panels[i]) continue;
@@ -187,6 +200,7 @@ void MainWindow::refresh() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watch_) return watchFilter(event);
     const QEvent::Type type = event->type();
     trackHeldKeys(watched, event);
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
@@ -195,17 +209,38 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
     auto* ke = static_cast<QKeyEvent*>(event);
     const int vk = virtualKeyFor(*ke);
-    const auto shift = static_cast<i16>(shiftStateFor(ke->modifiers()));
-    if (type == QEvent::KeyPress) {
-        if (vk != 0) {
-            held_.insert(vk);
-            forward([&] { game_.Form_KeyDown(static_cast<i16>(vk), shift); });
-        }
-    } else if (!ke->isAutoRepeat() && vk != 0 && held_.erase(vk) > 0) {
-        forward([&] { game_.Form_KeyUp(static_cast<i16>(vk), shift); });
+    const int shift = shiftStateFor(ke->modifiers());
+    if (vk != 0) {
+        // A release comes only for a press the hub passed on, so the release of
+        // a menu shortcut stays out of the key handler.
+        if (type == QEvent::KeyPress) hub_->keyDown(InputHub::Source::Keyboard, vk, shift);
+        else if (!ke->isAutoRepeat()) hub_->keyUp(InputHub::Source::Keyboard, vk, shift);
     }
     // No control of this window has any use for keys.
     return true;
+}
+
+bool MainWindow::watchFilter(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            if (ke->key() == Qt::Key_Escape) watch_->stopWatching();
+            else if (ke->key() == Qt::Key_F4 && !ke->isAutoRepeat()) watch_->pauseWatching();
+            return true;
+        }
+        case QEvent::ShortcutOverride:
+            // Taken, so that no shortcut or menu mnemonic acts on it.
+            event->accept();
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void MainWindow::trackHeldKeys(QObject* watched, QEvent* event) {
@@ -234,19 +269,19 @@ void MainWindow::trackHeldKeys(QObject* watched, QEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     // Releases that happen in another window are lost to us.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) held_.clear();
+    if (hub_ && event->type() == QEvent::ActivationChange && !isActiveWindow()) hub_->keyboardLost();
     QMainWindow::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    game_.Form_Unload();
-    // The program ends with its last window, and the victory dialog can outlive this one.
-    if (const QWidget* won = platform_.winGameWindow(); won && won->isVisible()) {
-        event->accept();
+    if (watch_) {
+        watch_->stopWatching();
+        event->ignore();
         return;
     }
-    event->ignore();
-    platform_.endProgram();
+    // The program ends here, unless the victory dialog outlives this window.
+    if (hub_->closeBox()) event->accept();
+    else event->ignore();
 }
 
 void MainWindow::centreOnScreen() {

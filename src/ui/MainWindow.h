@@ -1,6 +1,7 @@
 #pragma once
 // frmSkidpelt: the menus, the status frame with its gauges, the playfield and the
-// status bar. Keys, menus and the close box go to the core; the rest is painting.
+// status bar. Keys, menus and the close box go to the input hub; the rest is
+// painting. Watching a replay, the window takes no input but Escape and F4.
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRegion>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "game/Game.h"
+#include "game/Replay.h"
 #include "ui/PlayfieldPainter.h"
 
 class QAction;
@@ -18,8 +20,16 @@ class QLabel;
 
 namespace skidpelt::ui {
 
+class InputHub;
 class NeedleGauge;
-class QtPlatform;
+
+// What the watcher of a replay may do.
+class WatchControls {
+public:
+    virtual ~WatchControls() = default;
+    virtual void stopWatching() = 0;   // Escape, the close box
+    virtual void pauseWatching() = 0;  // F4, on and off
+};
 
 // The road and all that moves on it. It is painted at most once per display
 // frame, and only where something changed since the last one.
@@ -51,8 +61,14 @@ private:
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Game& game, QtPlatform& platform);
+    // Playing: every key, menu command and the close box go to the hub.
+    MainWindow(const Game& game, InputHub& hub);
+    // Watching a replay of `game`.
+    MainWindow(const Game& game, WatchControls& watch);
     ~MainWindow() override;
+
+    // Said after the caption in the title bar, for a replay's state.
+    void setTitleNote(const QString& note);
 
     // Texts, gauges, check marks and caption from the model; the playfield follows
     // at the next display frame.
@@ -77,13 +93,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    template <class F>
-    void forward(F&& f);
-    QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, void (Game::*handler)());
+    MainWindow(const Game& game, InputHub* hub, WatchControls* watch);
+    QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, replay::MenuCommand command);
     void trackHeldKeys(QObject* watched, QEvent* event);
+    bool watchFilter(QEvent* event);
+    void showTitle();
 
-    Game& game_;
-    QtPlatform& platform_;
+    const Game& game_;
+    InputHub* hub_ = nullptr;
+    WatchControls* watch_ = nullptr;
+    QString titleNote_;
     Playfield* playfield_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     NeedleGauge* gauge1_ = nullptr;
@@ -98,9 +117,6 @@ private:
         std::array<std::string, 5> panels;
         std::string banner;
     } shown_;
-    // Keys whose press reached the game; a release is passed on only for these, so
-    // the release of a menu shortcut stays out of the key handler.
-    std::set<int> held_;
     // Qt keys down in any of our windows, and those that were down when a modal
     // dialog closed: their shortcuts wait for a release, since the repeat that
     // follows the close may come without its auto-repeat flag.

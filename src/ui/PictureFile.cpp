@@ -10,11 +10,10 @@ namespace skidpelt::ui {
 
 void limitPictureDecoding() { QImageReader::setAllocationLimit(kPictureDecodeLimitMb); }
 
-QImage readPictureFile(const std::string& path) {
-    const files::ReadOutcome file = files::readRegularFile(path, kPictureFileLimit);
-    if (!file.ok() || file.bytes.empty()) return {};
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.bytes.data()),
-                                               static_cast<qsizetype>(file.bytes.size()));
+QImage readPictureBytes(std::span<const std::uint8_t> data) {
+    if (data.empty() || data.size() > kPictureFileLimit) return {};
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -24,6 +23,26 @@ QImage readPictureFile(const std::string& path) {
     constexpr qint64 kMaxPixels = qint64{kPictureDecodeLimitMb} * 1024 * 1024 / 4;
     if (size.isValid() && qint64{size.width()} * size.height() > kMaxPixels) return {};
     return reader.read();
+}
+
+QImage readPictureFile(const std::string& path) {
+    const files::ReadOutcome file = files::readRegularFile(path, kPictureFileLimit);
+    if (!file.ok()) return {};
+    return readPictureBytes(file.bytes);
+}
+
+PictureRef toPicture(const QImage& image) {
+    if (image.isNull()) return nullptr;
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    auto pic = std::make_shared<Picture>();
+    pic->width = img.width();
+    pic->height = img.height();
+    pic->argb.resize(static_cast<std::size_t>(pic->width) * static_cast<std::size_t>(pic->height));
+    for (int y = 0; y < pic->height; ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+        std::copy(line, line + pic->width, pic->argb.begin() + static_cast<std::ptrdiff_t>(y) * pic->width);
+    }
+    return pic;
 }
 
 }  // namespace skidpelt::ui

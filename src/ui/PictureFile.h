@@ -4,7 +4,11 @@
 // on the pixels, so no FIFO, device or bomb of a picture can hang or flood us.
 #include <QImage>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
+
+#include "game/Screen.h"
 
 namespace skidpelt::ui {
 
@@ -19,5 +23,10 @@ void limitPictureDecoding();
 // The decoded picture, or a null image when the file is missing, is no
 // regular file, is too large or is not a picture.
 QImage readPictureFile(const std::string& path);
+// The same for a file's bytes already in memory.
+QImage readPictureBytes(std::span<const std::uint8_t> bytes);
+
+// The game's own form of a picture; null for a null image.
+PictureRef toPicture(const QImage& image);
 
 }  // namespace skidpelt::ui

@@ -19,6 +19,7 @@
 
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
+#include "ui/InputHub.h"
 #include "ui/MainWindow.h"
 #include "ui/PictureFile.h"
 #include "ui/Twips.h"
@@ -123,17 +124,16 @@ QtPlatform::~QtPlatform() {
     if (audio_) audio_->close();
 }
 
-void QtPlatform::attach(Game& game) {
+void QtPlatform::attach(Game& game, InputHub& hub) {
     game_ = &game;
-    main_ = std::make_unique<MainWindow>(game, *this);
-    audio_->onMidiDone([this] {
-        game_->MMCMidiPlay_Done();
-        refresh();
-    });
-    audio_->onWavDone([this] {
-        game_->MMCWavPlay_Done();
-        refresh();
-    });
+    hub_ = &hub;
+    main_ = std::make_unique<MainWindow>(game, hub);
+    audio_->onMidiDone([this] { hub_->hand(replay::PlayerDone{replay::Player::Midi}); });
+    audio_->onWavDone([this] { hub_->hand(replay::PlayerDone{replay::Player::Wav}); });
+}
+
+InputSink QtPlatform::sink() {
+    return [this](const replay::Input& in) { hub_->hand(in); };
 }
 
 void QtPlatform::refresh() {
@@ -164,7 +164,7 @@ void QtPlatform::arm(std::size_t i, double now) {
 void QtPlatform::onTimer(TimerId id) {
     const auto i = static_cast<std::size_t>(id);
     TimerPhase& phase = phases_[i];
-    if (!game_ || !phase.running()) return;
+    if (!hub_ || !phase.running()) return;
     const double now = clockMs();
     if (now < phase.due() - 0.5) {
         arm(i, now);  // woke early: wait for the rest
@@ -173,29 +173,11 @@ void QtPlatform::onTimer(TimerId id) {
     phase.fired(now);
     arm(i, now);
     // A tick that opens a dialog is still running while that dialog's loop turns;
-    // the same timer must not start its handler again underneath it.
-    if (inTimer_[i]) return;
-    inTimer_[i] = true;
-    ++fired_[i];
-    game_->timerFired(id);
-    inTimer_[i] = false;
-    refresh();
+    // the hub keeps the same timer from starting its handler again underneath it.
+    if (hub_->hand(replay::TimerFired{id})) ++fired_[i];
 }
 
-PictureRef QtPlatform::loadPicture(const std::string& path) {
-    QImage img = readPictureFile(path);
-    if (img.isNull()) return nullptr;
-    img = img.convertToFormat(QImage::Format_ARGB32);
-    auto pic = std::make_shared<Picture>();
-    pic->width = img.width();
-    pic->height = img.height();
-    pic->argb.resize(static_cast<std::size_t>(pic->width) * static_cast<std::size_t>(pic->height));
-    for (int y = 0; y < pic->height; ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-        std::copy(line, line + pic->width, pic->argb.begin() + static_cast<std::ptrdiff_t>(y) * pic->width);
-    }
-    return pic;
-}
+PictureRef QtPlatform::loadPicture(const std::string& path) { return toPicture(readPictureFile(path)); }
 
 void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
     const auto i = static_cast<std::size_t>(id);
@@ -227,27 +209,27 @@ void QtPlatform::runModal(DialogWindow& window) {
 }
 
 void QtPlatform::runSelectCar(SelectCarDialog& dialog) {
-    SelectCarWindow w(dialog, [this] { refresh(); }, dialogParent());
+    SelectCarWindow w(dialog, sink(), dialogParent());
     runModal(w);
 }
 
 void QtPlatform::runRoundOver(RoundOverDialog& dialog) {
-    RoundOverWindow w(dialog, [this] { refresh(); }, dialogParent());
+    RoundOverWindow w(dialog, sink(), dialogParent());
     runModal(w);
 }
 
 void QtPlatform::runCheat(CheatDialog& dialog) {
-    CheatWindow w(dialog, [this] { refresh(); }, dialogParent());
+    CheatWindow w(dialog, sink(), dialogParent());
     runModal(w);
 }
 
 void QtPlatform::runAbout(AboutDialog& dialog) {
-    AboutWindow w(dialog, programFolder(), [this] { refresh(); }, dialogParent());
+    AboutWindow w(dialog, programFolder(), sink(), dialogParent());
     runModal(w);
 }
 
 void QtPlatform::showWinGame(WinGameDialog& dialog) {
-    winGame_ = std::make_unique<WinGameWindow>(dialog, [this] { refresh(); }, nullptr);
+    winGame_ = std::make_unique<WinGameWindow>(dialog, sink(), nullptr);
     winGame_->refresh();
     winGame_->show();
     winGame_->raise();

@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/Platform.h"
 #include "game/TimerPhase.h"
+#include "ui/DialogWindows.h"
 
 class QTimer;
 class QWidget;
@@ -16,6 +17,7 @@ class QWidget;
 namespace skidpelt::ui {
 
 class Audio;
+class InputHub;
 class MainWindow;
 class DialogWindow;
 class WinGameWindow;
@@ -32,8 +34,10 @@ public:
     // Settings Qt reads only when the application object is made: call first.
     static void prepareApplication();
 
-    // The game is built with this platform, so it can only be handed over afterwards.
-    void attach(Game& game);
+    // The game is built on the hub's recorder, which stands in front of this
+    // platform; every firing, click and Done goes to the hub. InputHub::attach
+    // calls this.
+    void attach(Game& game, InputHub& hub);
     void setProgramFolder(std::string folder) { folder_ = std::move(folder); }
     // None unless given: tests must not list the real player's cars.
     void setUserCarFolder(std::string folder) { userCars_ = std::move(folder); }
@@ -45,7 +49,7 @@ public:
     MainWindow* mainWindow() const { return main_.get(); }
     WinGameWindow* winGameWindow() const { return winGame_.get(); }
     SplashScreen* splashScreen() const { return splash_; }
-    // How many times each timer's handler has run, for benchmarks and diagnostics.
+    // How many times each timer's firing reached the game, for benchmarks and diagnostics.
     long firings(TimerId id) const { return fired_[static_cast<std::size_t>(id)]; }
 
     PictureRef loadPicture(const std::string& path) override;
@@ -75,6 +79,7 @@ public:
 
 private:
     void runModal(DialogWindow& window);
+    InputSink sink();
     void onTimer(TimerId id);
     // Arms the timer's one-shot for the moment its next firing is due.
     void arm(std::size_t i, double now);
@@ -84,12 +89,12 @@ private:
     std::string folder_;
     std::string userCars_;
     Game* game_ = nullptr;
+    InputHub* hub_ = nullptr;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<MainWindow> main_;
     std::array<QTimer*, kTimerCount> timers_{};
     std::array<TimerPhase, kTimerCount> phases_{};
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
-    std::array<bool, kTimerCount> inTimer_{};
     std::array<long, kTimerCount> fired_{};
     std::vector<DialogWindow*> open_;  // modal dialogs now running, innermost last
     std::unique_ptr<WinGameWindow> winGame_;

@@ -6,15 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "game/DataFolders.h"
 #include "game/Dialogs.h"
-#include "game/Game.h"
 #include "ui/CommandLine.h"
+#include "ui/InputHub.h"
 #include "ui/PictureFile.h"
+#include "ui/Program.h"
 #include "ui/QtPlatform.h"
 #include "ui/QuitSignals.h"
+#include "ui/ReplayView.h"
 
 namespace {
 
@@ -40,13 +44,30 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
 }  // namespace
 
 int main(int argc, char** argv) {
+    using skidpelt::ui::CommandLine;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-    const skidpelt::ui::CommandLine options = skidpelt::ui::parseCommandLine(arguments);
-    if (options.action != skidpelt::ui::CommandLine::Action::Play) {
-        std::FILE* out = options.action == skidpelt::ui::CommandLine::Action::Fail ? stderr : stdout;
-        std::fputs(options.text.toLocal8Bit().constData(), out);
-        return options.exitStatus();
+    const CommandLine options = skidpelt::ui::parseCommandLine(arguments);
+    switch (options.action) {
+        case CommandLine::Action::ShowHelp:
+        case CommandLine::Action::ShowVersion:
+        case CommandLine::Action::Fail: {
+            std::FILE* out = options.action == CommandLine::Action::Fail ? stderr : stdout;
+            std::fputs(options.text.toLocal8Bit().constData(), out);
+            return options.exitStatus();
+        }
+        case CommandLine::Action::Verify:
+            // No display, no sound: nothing of Qt's application or of SDL is started.
+            return skidpelt::ui::verifyReplay(options.replay);
+        case CommandLine::Action::Play:
+        case CommandLine::Action::Watch:
+            break;
+    }
+    // A replay that cannot be watched says so before any window, or Qt, says anything.
+    std::optional<std::vector<std::uint8_t>> replay;
+    if (options.action == CommandLine::Action::Watch) {
+        replay = skidpelt::ui::readReplay(options.replay);
+        if (!replay) return 2;
     }
     if (options.scale > 0) {
         // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
@@ -79,14 +100,20 @@ int main(int argc, char** argv) {
     const QImage icon = skidpelt::ui::readPictureFile(data.folder + "/graphics/icon.png");
     if (!icon.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 
-    skidpelt::ui::QtPlatform platform(data.folder);
-    platform.setUserCarFolder(folders::userCarFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    if (replay) return skidpelt::ui::watchReplay(options.replay, *replay, data.folder);
+
     std::random_device rd;
-    const std::uint64_t seed = (static_cast<std::uint64_t>(rd()) << 32) | rd();
-    skidpelt::Game game(platform, seed);
-    platform.attach(game);
-    // After the players have opened, so that these handlers are the ones in place.
-    skidpelt::ui::QuitSignals quit([&game](int) { game.mnuExit_Click(); });
-    game.Main();
+    skidpelt::ui::PlayOptions play;
+    play.dataFolder = data.folder;
+    play.userCarFolder = folders::userCarFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    play.seed = (static_cast<std::uint64_t>(rd()) << 32) | rd();
+    play.recordTo = options.recordTo;
+    skidpelt::ui::Program program(play);
+    program.takeGamepads();
+    // After the players and the pads have started SDL, so that these handlers are the ones in place.
+    skidpelt::ui::QuitSignals quit([&program](int) { program.hub().quit(); });
+    // Should the event loop ever be told to stop (a session ending, say), the recording is kept.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&program] { program.hub().writeRecording(); });
+    program.start();
     return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include "game/ReplayRecorder.h"
 #include "game/Replayer.h"
 #include "support/Drive.h"
+#include "support/RecordedBot.h"
 
 namespace skidpelt::test {
 namespace fs = std::filesystem;
@@ -27,7 +28,8 @@ struct ReplayFolder {
         path = fs::temp_directory_path() /
                ("skidpelt-replay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(path);
-        fs::create_directories(path / "cars");
+        // As installed: the check of the data folders at start then reads its pictures.
+        for (const char* sub : {"cars", "graphics", "sounds", "music", "mine"}) fs::create_directories(path / sub);
     }
     ~ReplayFolder() { fs::remove_all(path); }
     void write(const std::string& sub, const std::string& bytes) const {
@@ -39,15 +41,17 @@ struct ReplayFolder {
 // A session played on the fake platform the way the window will play it: the
 // game is built on the recorder, and every input and dialog answer goes through it.
 struct Recorded {
-    explicit Recorded(const std::string& folder, std::uint64_t seed = 77)
-        : fake(folder), rec(fake, [this] { return static_cast<std::uint64_t>(fake.nowMs); }, seed), game(rec, seed) {
+    explicit Recorded(const std::string& folder, bool writing = true, std::uint64_t seed = 77)
+        : fake(folder),
+          rec(fake, [this] { return static_cast<std::uint64_t>(fake.nowMs); }, seed, writing),
+          game(rec, seed) {
         fake.game = &game;
         rec.attach(game);
         fake.addStandardPictures();
-        fake.onSelectCar = [this](SelectCarDialog&) { onCar ? onCar() : rec.hand(CarCloseBox{}); };
-        fake.onRoundOver = [this](RoundOverDialog&) { onReport ? onReport() : rec.hand(ReportOK{}); };
-        fake.onCheat = [this](CheatDialog&) { onCheat ? onCheat() : rec.hand(CheatCloseBox{}); };
-        fake.onAbout = [this](AboutDialog&) { onAbout ? onAbout() : rec.hand(AboutOK{}); };
+        fake.onSelectCar = [this](SelectCarDialog&) { onCar ? onCar() : (void)rec.hand(CarCloseBox{}); };
+        fake.onRoundOver = [this](RoundOverDialog&) { onReport ? onReport() : (void)rec.hand(ReportOK{}); };
+        fake.onCheat = [this](CheatDialog&) { onCheat ? onCheat() : (void)rec.hand(CheatCloseBox{}); };
+        fake.onAbout = [this](AboutDialog&) { onAbout ? onAbout() : (void)rec.hand(AboutOK{}); };
         fake.onYesNo = [this](const std::string&, const std::string&) { return onYesNo ? onYesNo() : true; };
     }
 
@@ -96,6 +100,11 @@ void addCars(const ReplayFolder& dir, FakePlatform& fake) {
     dir.write("cars/car.gif", std::string(kCarPictureBytes));
     dir.write("cars/wide.gif", "GIF89a wide");
     fake.files[(dir.path / "cars" / "wide.gif").string()] = FakePlatform::makePicture(521, 40);
+    // The player's own folder, with a plough of their own.
+    carfiles::writeCarFile(dir.path / "mine" / "mine.cfo", {"Mine", "own.gif", "", 200, 200, 0, 32000});
+    dir.write("mine/own.gif", "GIF89a the player's own");
+    fake.files[(dir.path / "mine" / "own.gif").string()] = FakePlatform::makePicture(521, 40);
+    fake.userCars = (dir.path / "mine").string();
 }
 
 void chooseCar(Recorded& s, const std::string& file) {
@@ -181,9 +190,9 @@ const Session kSessions[] = {
          s.rec.hand(MainWindowClosed{});
      },
      Ending::Running, 2},
-    {"four rounds won",
+    {"four rounds won in the player's own car, the main window closed before the victory's Yes",
      [](Recorded& s) {
-         chooseCar(s, "plough.cfo");
+         chooseCar(s, "mine.cfo");
          for (int round = 1; round <= 4; ++round) {
              s.advance(2250);
              s.key(kUp);
@@ -193,6 +202,8 @@ const Session kSessions[] = {
              s.advanceUntil([&] { return s.game.roundsEnded != ended; }, 300000);
          }
          s.advance(2250 + 3000);  // the countdown, then the victory text types itself out
+         s.rec.hand(MainWindowClosed{});
+         s.advance(1000);
          s.rec.hand(VictoryButton{true});
      },
      Ending::Won, 4},
@@ -256,9 +267,14 @@ void expectSameGame(const Game& live, const Game& replayed) {
 struct Comparing : View {
     const Game* live = nullptr;
     bool compared = false;
-    void finished(Game& replayed) override {
+    std::vector<std::string> carPicturesWithoutBytes;
+    void finished(Game& replayed, const Outcome&) override {
         expectSameGame(*live, replayed);
         compared = true;
+    }
+    PictureRef picture(const std::string& path, int w, int h, const std::vector<std::uint8_t>* bytes) override {
+        if (path.rfind("cars/", 0) == 0 && !bytes) carPicturesWithoutBytes.push_back(path);
+        return View::picture(path, w, h, bytes);
     }
 };
 
@@ -274,6 +290,13 @@ TEST(Replay, ScriptedSessionsReplayToTheGameTheyEndedIn) {
         const GameState& st = s.game.state;
         const FinalState live{c.roundsPlayed, st.skill, st.score, st.carDamage, st.obstaclesHit, st.animalsLeft,
                               c.ending, s.game.rng.state()};
+        {
+            // Played without a recording, the game goes the same way and nothing is kept.
+            Recorded quiet(dir->path.string(), false);
+            addCars(*dir, quiet.fake);
+            EXPECT_LT(quiet.play(c.script).size(), 64u);
+            EXPECT_EQ(quiet.rec.state(), live) << describe(quiet.rec.state());
+        }
         // The folder is gone: the replay needs nothing but the recording.
         dir.reset();
         Comparing view;
@@ -284,6 +307,33 @@ TEST(Replay, ScriptedSessionsReplayToTheGameTheyEndedIn) {
         ASSERT_TRUE(out.recorded);
         EXPECT_EQ(*out.recorded, live);
         EXPECT_TRUE(view.compared);
+        EXPECT_TRUE(view.carPicturesWithoutBytes.empty()) << "the car travels with the replay";
+    }
+}
+
+TEST(Replay, SessionsTheBotPlayedReplayToWhereTheyEnded) {
+    struct Case {
+        BotSession session;
+        Ending ending;
+        std::uint32_t roundsPlayed;
+    };
+    const Case cases[] = {
+        {{"a car that will not move runs out of time", 5, {"Stuck", "car.gif", "", 0, 20, 2, 100}, 10 * 60e3},
+         Ending::LostOutOfTime, 1},
+        {{"a car wrecked by its first knocks", 9, {"Glass", "car.gif", "", 12, 20, 2, 3}, 10 * 60e3},
+         Ending::LostWrecked, 1},
+        {{"left by Exit in the middle of a round", 3, {"Hatch", "car.gif", "", 12, 20, 2, 300}, 20e3},
+         Ending::Running, 1},
+        {fourRoundsWon(), Ending::Won, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.session.name);
+        const BotRecording r = recordBotSession(c.session);
+        ASSERT_EQ(r.live.ending, c.ending) << describe(r.live);
+        EXPECT_EQ(r.live.roundsPlayed, c.roundsPlayed);
+        const Outcome out = verify(r.bytes);
+        EXPECT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(out.state, r.live) << describe(out.state) << " / " << describe(r.live);
     }
 }
 
@@ -359,6 +409,11 @@ TEST(Replay, RefusesWhatTheGameCouldNotHaveDoneOrSeen) {
         {"a picture of another file",
          [](Header&, auto& e) { std::get<PictureLoaded>(e[firstOf<PictureLoaded>(e)].record).path = "other.gif"; },
          "where the recording has other.gif"},
+        {"another data folder looked for",
+         [](Header&, auto& e) { std::get<FolderFound>(e[firstOf<FolderFound>(e)].record).path = "art"; },
+         "the game looked for the folder graphics where the recording has art"},
+        {"a data folder missing that was there",
+         [](Header&, auto& e) { std::get<FolderFound>(e[firstOf<FolderFound>(e)].record).present = false; }, ""},
         {"a dialog answer missing", [](Header&, auto& e) { e.erase(e.begin() + firstOf<MessageOK>(e)); }, ""},
         {"inputs after the program ended",
          [](Header&, auto& e) { e.insert(e.end() - 1, Event{e.back().at, PlayerDone{Player::Midi}}); },
@@ -398,7 +453,7 @@ TEST(Replay, TheViewSeesEveryInputAtItsMomentAndCanStop) {
             moments.push_back(ms);
             return true;
         }
-        void dialogOpened(Modal kind, void*) override { dialogs.push_back(kind); }
+        void dialogOpened(Modal kind, void*, const std::string&, const std::string&) override { dialogs.push_back(kind); }
         PictureRef picture(const std::string& path, int w, int h, const std::vector<std::uint8_t>* bytes) override {
             if (path.rfind("cars/", 0) == 0) carPictures.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "");
             return View::picture(path, w, h, bytes);
@@ -482,6 +537,8 @@ TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
         {1202, PictureLoaded{"graphics/gone.gif", std::nullopt, false}},
         {1202, TextMeasured{{1234.5f, 435}}},
         {1202, MetricsChanged{17, {9975, 8865, -1500.25f}}},
+        {1202, FolderFound{"graphics", true}},
+        {1202, FolderFound{"music", false}},
         {1300, ReportOK{}},
         {1400, SkillChosen{4}},
         {1500, CheatCloseBox{}},
@@ -499,6 +556,7 @@ TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
     for (const Event& want : events) {
         Event* got = r.peek();
         ASSERT_TRUE(got) << r.error();
+        EXPECT_EQ(r.peek(), got) << "a second look finds the same record, the end record too";
         EXPECT_EQ(got->at, want.at) << describe(want.record);
         EXPECT_TRUE(got->record == want.record) << describe(want.record);
         r.pop();
@@ -622,7 +680,9 @@ TEST(ReplayFile, WrittenWholeOrNotAtAll) {
     const FileOutcome back = readFile(path);
     EXPECT_EQ(back.error, "");
     EXPECT_EQ(back.bytes, bytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2) << "no leftovers";
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << "no leftovers";
     EXPECT_NE(writeFile((dir.path / "no" / "such" / "x.skr").string(), bytes), "");
     EXPECT_EQ(readFile((dir.path / "missing.skr").string()).error, "no such file");
     EXPECT_EQ(readFile(dir.path.string()).error, "not a regular file");

@@ -14,6 +14,7 @@ TEST(CommandLineOptions, EachOptionAndEachMistake) {
         Action action;
         int scale;
         const char* text;  // what the printed text begins with
+        const char* file = "";  // the replay to write or to read
     };
     const Case cases[] = {
         {{}, Action::Play, 0, ""},
@@ -34,6 +35,17 @@ TEST(CommandLineOptions, EachOptionAndEachMistake) {
         {{"--data-dir", ""}, Action::Fail, 0, "skidpelt: --data-dir needs a folder.\n"},
         // Qt's own options are Qt's to take.
         {{"-platform", "offscreen", "-reverse"}, Action::Play, 0, ""},
+        {{"--record", "game.skr"}, Action::Play, 0, "", "game.skr"},
+        {{"--record=/tmp/a b.skr", "--scale", "2"}, Action::Play, 2, "", "/tmp/a b.skr"},
+        {{"--replay", "game.skr"}, Action::Watch, 0, "", "game.skr"},
+        {{"--replay", "game.skr", "--verify"}, Action::Verify, 0, "", "game.skr"},
+        {{"--verify", "--replay=game.skr"}, Action::Verify, 0, "", "game.skr"},
+        {{"--verify"}, Action::Fail, 0, "skidpelt: --verify goes with --replay FILE.\nUsage:"},
+        {{"--record", "a.skr", "--replay", "b.skr"}, Action::Fail, 0,
+         "skidpelt: --record and --replay cannot be used together.\n"},
+        {{"--record", ""}, Action::Fail, 0, "skidpelt: --record needs a file.\n"},
+        {{"--replay="}, Action::Fail, 0, "skidpelt: --replay needs a file.\n"},
+        {{"--replay"}, Action::Fail, 0, "skidpelt: Missing value after '--replay'.\n"},
     };
     for (const auto& c : cases) {
         const CommandLine got = parseCommandLine(QStringList{"skidpelt"} + c.args);
@@ -42,6 +54,8 @@ TEST(CommandLineOptions, EachOptionAndEachMistake) {
         EXPECT_EQ(got.scale, c.scale) << what.toStdString();
         EXPECT_EQ(got.text.toStdString().rfind(c.text, 0), 0u) << what.toStdString() << "\n" << got.text.toStdString();
         EXPECT_EQ(got.exitStatus(), c.action == Action::Fail ? 2 : 0) << what.toStdString();
+        if (c.action != Action::Fail)
+            EXPECT_EQ(c.action == Action::Play ? got.recordTo : got.replay, c.file) << what.toStdString();
         if (c.action == Action::Fail) {
             EXPECT_EQ(got.text.count(QLatin1String("skidpelt: ")), 1) << "one line of error";
         }

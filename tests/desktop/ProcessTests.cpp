@@ -1,5 +1,5 @@
-// The real game as a separate process: its command line without a display, and
-// the signals that must end it as Exit does.
+// The real game as a separate process: its command line without a display, the
+// signals that must end it as Exit does, and its replays written and read.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -20,6 +20,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "game/Replay.h"
+#include "support/RecordedBot.h"
 
 namespace {
 
@@ -285,6 +288,167 @@ TEST(GameProcess, ASignalEndsTheGameWhileSelectCarIsOpen) {
         std::this_thread::sleep_for(300ms);  // into the dialog's own event loop
         g.signal(sig);
         EXPECT_EQ(g.waitExit(kLimit), 0) << strsignal(sig) << "\n" << g.stderrText();
+    }
+}
+
+
+void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> recordsAfterHeader(std::initializer_list<int> records, std::uint16_t format = 1) {
+    skidpelt::replay::Header h;
+    h.format = format;
+    std::vector<std::uint8_t> b = skidpelt::replay::Writer(h).bytes();
+    for (int r : records) b.push_back(static_cast<std::uint8_t>(r));
+    return b;
+}
+
+TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
+    using skidpelt::test::recordBotSession;
+    const std::vector<std::uint8_t> good = recordBotSession({"bot", 3, {"Hatch", "car.gif", "", 12, 20, 2, 300}, 20e3}).bytes;
+    // The good one with a key pressed before the first firing of the splash's timer.
+    std::vector<std::uint8_t> early;
+    {
+        using namespace skidpelt::replay;
+        Reader r(good);
+        Writer w(r.header());
+        bool inserted = false;
+        for (Event* e; (e = r.peek()); r.pop()) {
+            if (!inserted && std::holds_alternative<TimerFired>(e->record)) {
+                w.add(e->at, KeyDown{38, 0});
+                inserted = true;
+            }
+            w.add(e->at, e->record);
+        }
+        early = w.bytes();
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;  // none: no such file
+        const char* reason;
+        bool window = false;  // without --verify
+    };
+    const Case cases[] = {
+        {"no such file", {}, "no such file"},
+        {"another kind of file", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not a Skidpelt replay (wrong magic)"},
+        {"a newer format", recordsAfterHeader({}, 2), "replay format 2 is newer than this Skidpelt reads (1)"},
+        {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+         "truncated"},
+        {"corrupt", recordsAfterHeader({0x50}), "unknown record kind 80"},
+        {"a huge length", recordsAfterHeader({0x20, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
+         "(at most 65536)"},
+        {"a key before there is a window", early, "a key press while the main window was not shown"},
+        {"another kind of file, to watch", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
+         "not a Skidpelt replay (wrong magic)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        const std::string file = (s.path / "game.skr").string();
+        if (!c.bytes.empty()) writeBytes(file, c.bytes);
+        std::vector<std::string> args{"--replay", file};
+        if (!c.window) args.push_back("--verify");
+        // --verify needs no display; watching refuses the file before it opens one.
+        Game g(s, args, {{"QT_QPA_PLATFORM", c.window ? "offscreen" : "xcb"}, {"DISPLAY", std::nullopt}});
+        EXPECT_EQ(g.waitExit(kLimit), 2);
+        EXPECT_EQ(g.stdoutText(), "");
+        const std::string err = g.stderrText();
+        const std::string start = "skidpelt: " + file + ": ";
+        EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+// "skidpelt: replay written to FILE: rounds played 1, ..." gives where the
+// recorded run ended; --verify must end there too.
+std::string writtenState(const std::string& err, const std::string& file) {
+    const std::string line = "skidpelt: replay written to " + file + ": ";
+    const auto at = err.find(line);
+    if (at == std::string::npos) return {};
+    const auto from = at + line.size();
+    return err.substr(from, err.find('\n', from) - from);
+}
+
+std::string verified(const Scratch& s, const std::string& file) {
+    Game v(s, {"--replay", file, "--verify"}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}});
+    EXPECT_EQ(v.waitExit(kLimit), 0) << v.stderrText();
+    std::string out = v.stdoutText();
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+TEST(GameProcess, ARoundPlayedWithRecordVerifiesToWhereItEnded) {
+    Scratch s;
+    const std::string file = (s.path / "round.skr").string();
+    const int port = Vnc::freePort();
+    Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file},
+           {{"QT_QPA_PLATFORM", "vnc:size=1024x768:port=" + std::to_string(port)}});
+    Vnc vnc;
+    ASSERT_TRUE(vnc.connect(port, kLimit)) << g.stderrText();
+    ASSERT_TRUE(g.waitSignalsCaught(kLimit));
+    // Keys as a keyboard gives them: past the splash, New Game, the first car and
+    // OK, then through the countdown the car driven up the road a while.
+    std::this_thread::sleep_for(4s);
+    vnc.ctrlN();
+    std::this_thread::sleep_for(1s);
+    for (std::uint32_t key : {0xff54u /* Down */, 0xff09u /* Tab */, 0xff09u, 0x20u /* space */}) {
+        vnc.key(key, true);
+        vnc.key(key, false);
+        std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(3500ms);
+    vnc.key(0xff52, true);  // Up, held
+    std::this_thread::sleep_for(1500ms);
+    vnc.key(0xff52, false);
+    vnc.key(0xff51, true);  // Left
+    std::this_thread::sleep_for(300ms);
+    vnc.key(0xff51, false);
+    std::this_thread::sleep_for(1s);
+    vnc.key(0xffe3, true);  // Ctrl+E: Exit
+    vnc.key('e', true);
+    vnc.key('e', false);
+    vnc.key(0xffe3, false);
+    ASSERT_EQ(g.waitExit(kLimit), 0) << g.stderrText();
+
+    const std::string recorded = writtenState(g.stderrText(), file);
+    ASSERT_NE(recorded, "") << g.stderrText();
+    EXPECT_EQ(recorded.rfind("rounds played 1, ", 0), 0u) << "the keys played a round: " << recorded;
+    EXPECT_EQ(verified(s, file), recorded);
+}
+
+TEST(GameProcess, ASignalWritesTheReplayAndAFileThatCannotBeWrittenIsOneLine) {
+    struct Case {
+        const char* what;
+        const char* file;  // under the scratch folder
+        bool written;
+    };
+    for (const Case c : {Case{"written", "ended.skr", true}, Case{"no such folder", "gone/ended.skr", false}}) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        const std::string file = (s.path / c.file).string();
+        Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file}, {{"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(g.waitSignalsCaught(kLimit));
+        std::this_thread::sleep_for(500ms);  // a few firings of the splash's timer into the recording
+        g.signal(SIGTERM);
+        EXPECT_EQ(g.waitExit(kLimit), 0) << "ends as asked, written or not\n" << g.stderrText();
+        const std::string err = g.stderrText();
+        if (c.written) {
+            const std::string recorded = writtenState(err, file);
+            ASSERT_NE(recorded, "") << err;
+            EXPECT_EQ(verified(s, file), recorded);
+        } else {
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_NE(err.find("skidpelt: cannot write the replay " + file + ": No such file or directory\n"),
+                      std::string::npos)
+                << err;
+            std::size_t lines = 0;
+            for (std::size_t at = err.find("skidpelt: "); at != std::string::npos; at = err.find("skidpelt: ", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, 1u) << err;
+        }
     }
 }
 

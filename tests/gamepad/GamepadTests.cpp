@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "VirtualPad.h"
 #include "support/Drive.h"
 #include "ui/Gamepad.h"
 
@@ -25,47 +26,14 @@ struct Sink : GamepadSink {
         log.push_back(m == PadMenu::Pause ? "menu Pause" : "menu NewGame");
         if (onMenu) onMenu();
     }
-    void padFocus(bool next) override { log.push_back(next ? "focus next" : "focus previous"); }
+    void padFocus(PadDirection d) override {
+        static constexpr const char* kNames[] = {"focus up", "focus down", "focus left", "focus right"};
+        log.push_back(kNames[static_cast<int>(d)]);
+    }
     void padActivate() override { log.push_back("activate"); }
     void padCancel() override { log.push_back("cancel"); }
     bool padInDialog() const override { return dialog; }
     Log take() { return std::exchange(log, {}); }
-};
-
-// A pad made by SDL itself, laid out as a game controller: its axes and
-// buttons are numbered as SDL's controller axes and buttons.
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.name = "Test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        joystick_ = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-        if (!joystick_) return;
-        id_ = SDL_JoystickInstanceID(joystick_);
-        // At rest a trigger's raw axis is at its low end.
-        axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-        axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
-    }
-    ~VirtualPad() { unplug(); }
-    bool ok() const { return joystick_ != nullptr; }
-    void button(int b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0); }
-    void axis(int a, int value) { SDL_JoystickSetVirtualAxis(joystick_, a, static_cast<Sint16>(value)); }
-    void unplug() {
-        if (!joystick_) return;
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-    SDL_JoystickID id_ = -1;
 };
 
 class GamepadTest : public ::testing::Test {
@@ -161,10 +129,10 @@ TEST_F(GamepadTest, ButtonsSticksAndTriggersAreTheArrowKeysAndTheMenus) {
 TEST_F(GamepadTest, InADialogTheDpadMovesTheFocusAndAPressesBCancels) {
     sink.dialog = true;
     const std::pair<Control, Log> cases[] = {
-        {buttonControl("d-pad up", SDL_CONTROLLER_BUTTON_DPAD_UP), {"focus previous"}},
-        {buttonControl("d-pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT), {"focus previous"}},
-        {buttonControl("d-pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN), {"focus next"}},
-        {buttonControl("d-pad right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT), {"focus next"}},
+        {buttonControl("d-pad up", SDL_CONTROLLER_BUTTON_DPAD_UP), {"focus up"}},
+        {buttonControl("d-pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT), {"focus left"}},
+        {buttonControl("d-pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN), {"focus down"}},
+        {buttonControl("d-pad right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT), {"focus right"}},
         {buttonControl("A", SDL_CONTROLLER_BUTTON_A), {"activate"}},
         {buttonControl("B", SDL_CONTROLLER_BUTTON_B), {"cancel"}},
         {axisControl("right trigger", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, -32768), {}},
@@ -266,8 +234,8 @@ TEST_F(GamepadTest, ADialogsLoopPumpingFromInsideTheSinkTakesEachEventOnce) {
     device->button(SDL_CONTROLLER_BUTTON_BACK, true);
     device->button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     pump();
-    EXPECT_EQ(seenInside, (Log{"menu NewGame", "focus next"}));
-    EXPECT_EQ(sink.take(), (Log{"menu NewGame", "focus next"})) << "not steered by as well once the dialog has gone";
+    EXPECT_EQ(seenInside, (Log{"menu NewGame", "focus down"}));
+    EXPECT_EQ(sink.take(), (Log{"menu NewGame", "focus down"})) << "not steered by as well once the dialog has gone";
 }
 
 // A round driven with nothing but the pad, the way the window will connect it.
@@ -280,7 +248,7 @@ TEST_F(GamepadTest, DrivesARoundOfTheGame) {
         void padKeyDown(int vk, bool) override { g.Form_KeyDown(static_cast<i16>(vk), 0); }
         void padKeyUp(int vk) override { g.Form_KeyUp(static_cast<i16>(vk), 0); }
         void padMenu(PadMenu m) override { m == PadMenu::NewGame ? g.mnuNew_Click() : g.mnuPause_Click(); }
-        void padFocus(bool) override {}
+        void padFocus(PadDirection) override {}
         void padActivate() override {}
         void padCancel() override {}
         bool padInDialog() const override { return false; }

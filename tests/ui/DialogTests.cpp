@@ -48,7 +48,7 @@ TEST_F(DialogTest, SelectCarShowsTheCarClickedAndClosesOnlyByOkOrTheCloseBox) {
         checked = true;
         click(d, "cmdOK");
     });
-    platform->runSelectCar(model);
+    game->platform.runSelectCar(model);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(model.closed);
 }
@@ -57,7 +57,7 @@ TEST_F(DialogTest, SelectCarShowsMarkupInACarFileAsTheCharactersItIs) {
     const std::string name = "<b>Bold</b> Racer", comments = "<i>quick</i> &amp; <br>loud";
     ASSERT_TRUE(carfiles::writeCarFile(folder + "/cars/markup.cfo", {name, "testa.png", comments, 1, 2, 3, 4}));
     SelectCarDialog model(*game);
-    SelectCarWindow w(model, [] {});
+    SelectCarWindow w(model, {});
     model.File1_Click("markup.cfo");
     w.refresh();
     QLabel* shown = child(&w, "Label2");
@@ -70,7 +70,7 @@ TEST_F(DialogTest, SelectCarShowsMarkupInACarFileAsTheCharactersItIs) {
 TEST_F(DialogTest, SelectCarCloseBoxUnloadsIt) {
     SelectCarDialog model(*game);
     onModal([](QWidget* d) { d->close(); });
-    platform->runSelectCar(model);
+    game->platform.runSelectCar(model);
     EXPECT_TRUE(model.closed);
 }
 
@@ -94,7 +94,7 @@ TEST_F(DialogTest, RoundOverShowsTheReportAndOkClearsTheCounts) {
         EXPECT_TRUE(d->isVisible()) << "no way out but OK";
         click(d, "Command1");
     });
-    platform->runRoundOver(model);
+    game->platform.runRoundOver(model);
     EXPECT_TRUE(model.closed);
     EXPECT_EQ(game->state.smiteCounts[1], 0);
 }
@@ -108,7 +108,7 @@ TEST_F(DialogTest, CheatButtonsSetTheSkill) {
             EXPECT_EQ(child(d, "StatusBar1")->text(), "Skill: 2");
             click(d, ("cmdSkill" + std::to_string(n)).c_str());
         });
-        platform->runCheat(model);
+        game->platform.runCheat(model);
         EXPECT_TRUE(model.closed);
         EXPECT_EQ(game->state.skill, n);
     }
@@ -118,7 +118,7 @@ TEST_F(DialogTest, CheatCloseBoxLeavesTheSkill) {
     game->state.skill = 3;
     CheatDialog model(*game);
     onModal([](QWidget* d) { d->close(); });
-    platform->runCheat(model);
+    game->platform.runCheat(model);
     EXPECT_TRUE(model.closed);
     EXPECT_EQ(game->state.skill, 3);
 }
@@ -135,13 +135,13 @@ TEST_F(DialogTest, AboutShowsItsLinesAndClosesOnOk) {
         EXPECT_TRUE(d->isVisible());
         click(d, "Command1");
     });
-    platform->runAbout(model);
+    game->platform.runAbout(model);
     EXPECT_TRUE(model.closed);
 }
 
 TEST_F(DialogTest, WinGameTypesItsMessageAndThenOffersTheButtons) {
     game->winGame = std::make_unique<WinGameDialog>(*game);
-    platform->showWinGame(*game->winGame);
+    game->platform.showWinGame(*game->winGame);
     WinGameWindow* w = platform->winGameWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isModal());
@@ -163,7 +163,7 @@ TEST_F(DialogTest, ClosingTheMainWindowLeavesTheVictoryDialogToEndTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     MainWindow& w = showMain();
     game->winGame = std::make_unique<WinGameDialog>(*game);
-    platform->showWinGame(*game->winGame);
+    game->platform.showWinGame(*game->winGame);
     WinGameWindow* won = platform->winGameWindow();
     EXPECT_EXIT(
         {
@@ -199,7 +199,7 @@ TEST_F(DialogTest, PlayAgainIsAnsweredOnlyByYesOrNo) {
             tried = true;
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
-        EXPECT_EQ(platform->askYesNo("Do you want to play again?", "Game Over"), yes);
+        EXPECT_EQ(game->platform.askYesNo("Do you want to play again?", "Game Over"), yes);
         EXPECT_TRUE(tried);
     }
 }

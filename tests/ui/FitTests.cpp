@@ -20,6 +20,7 @@
 #include "ui/DialogWindows.h"
 #include "ui/MainWindow.h"
 #include "ui/NeedleGauge.h"
+#include "ui/Program.h"
 #include "ui/QtPlatform.h"
 #include "ui/Twips.h"
 
@@ -180,18 +181,17 @@ void expectTextsFit(QWidget* top) {
 class FitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform = std::make_unique<QtPlatform>(SKIDPELT_TEST_DATA_DIR);
-        game = std::make_unique<Game>(*platform, 11);
-        platform->attach(*game);
+        program = std::make_unique<Program>(PlayOptions{SKIDPELT_TEST_DATA_DIR, {}, 11, {}});
+        platform = &program->platform();
+        game = &program->game();
     }
-    void TearDown() override {
-        platform.reset();
-        game.reset();
-    }
-    static void noRefresh() {}
+    void TearDown() override { program.reset(); }
+    // The windows only show their models here.
+    static inline const InputSink noRefresh{};
 
-    std::unique_ptr<QtPlatform> platform;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<Program> program;
+    QtPlatform* platform = nullptr;
+    Game* game = nullptr;
 };
 
 TEST_F(FitTest, RunsAtTheDevicePixelRatioAsked) {

@@ -39,11 +39,11 @@ TEST(MissingDataWindow, TheWindowStartsAndNamesWhatIsMissing) {
 
         CaptureErr err;
         {
-            QtPlatform platform(data.string());
-            Game game(platform, 5);
-            platform.attach(game);
+            Program program(PlayOptions{data.string(), {}, 5, {}});
+            QtPlatform& platform = program.platform();
+            Game& game = program.game();
             game.Main();
-            platform.showMainWindow();
+            game.platform.showMainWindow();
             MainWindow& w = *platform.mainWindow();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
             EXPECT_EQ(game.screen.banner.text, "Press Ctrl-N to start game");

@@ -1,5 +1,6 @@
 #pragma once
-// A game on the Qt platform, its program folder a temporary one holding one car.
+// The game as the program wires it (platform, input hub, game), its program
+// folder a temporary one holding one car.
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -13,7 +14,9 @@
 #include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
 #include "game/Game.h"
+#include "ui/InputHub.h"
 #include "ui/MainWindow.h"
+#include "ui/Program.h"
 #include "ui/QtPlatform.h"
 
 namespace skidpelt::ui::test {
@@ -36,18 +39,16 @@ protected:
         pic.fill(QColor::fromRgba(kCarColour));
         ASSERT_TRUE(pic.save(QString::fromStdString(folder + "/cars/testa.png")));
 
-        platform = std::make_unique<QtPlatform>(folder);
-        game = std::make_unique<Game>(*platform, 7);
-        platform->attach(*game);
+        program = std::make_unique<Program>(options());
+        platform = &program->platform();
+        game = &program->game();
+        hub = &program->hub();
     }
-    void TearDown() override {
-        // The windows look at the game, so they go first.
-        platform.reset();
-        game.reset();
-    }
+    void TearDown() override { program.reset(); }
+    virtual PlayOptions options() const { return {folder, {}, 7, {}}; }
 
     MainWindow& showMain() {
-        platform->showMainWindow();
+        game->platform.showMainWindow();
         MainWindow& w = *platform->mainWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::setActiveWindow(&w);
@@ -72,8 +73,10 @@ protected:
     }
 
     std::string folder;
-    std::unique_ptr<QtPlatform> platform;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<Program> program;
+    QtPlatform* platform = nullptr;
+    Game* game = nullptr;
+    InputHub* hub = nullptr;
 
 private:
     QTemporaryDir dir_;

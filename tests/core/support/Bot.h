@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/ReplayRecorder.h"
 #include "support/FakePlatform.h"
 
 namespace skidpelt::test {
@@ -134,30 +135,39 @@ class Bot {
 public:
     static constexpr i16 kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
-    Bot(Harness& h, PictureSizes sizes, BotStyle style = {})
-        : h_(h), sizes_(std::move(sizes)), style_(style),
+    Bot(Harness& h, PictureSizes sizes, BotStyle style = {}) : Bot(h.platform, h.game, std::move(sizes), style) {}
+    // A game whose platform stands in front of the fake, a recorder say.
+    Bot(FakePlatform& platform, Game& game, PictureSizes sizes, BotStyle style = {})
+        : p_(platform), g_(game), sizes_(std::move(sizes)), style_(style),
           keys_([this](i16 key, bool down) { send(key, down); }, style_) {}
 
     // Told of every key the bot sends, with the virtual time: for recording.
     std::function<void(double atMs, i16 key, bool down)> onKey;
+    // Where its keys, New Game and the dialogs' answers go instead of straight
+    // to the game: the recorder in front of it. The main window must be up.
+    std::function<void(const replay::Input&)> through;
 
     // Plays from New Game until the victory dialog or a lost round (the bot then
     // declines another game), or until `limitMs` of play. The caller sets up the
     // car dialog's answer (onSelectCar) before.
     BotResult play(double limitMs = 30 * 60 * 1000.0) {
-        FakePlatform& p = h_.platform;
-        Game& g = h_.game;
-        p.onRoundOver = [](RoundOverDialog& d) { d.Command1_Click(); };
+        FakePlatform& p = p_;
+        Game& g = g_;
+        p.onRoundOver = [this](RoundOverDialog& d) { through ? through(replay::ReportOK{}) : d.Command1_Click(); };
         p.onYesNo = [this](const std::string&, const std::string&) {
             lost_ = true;
             return false;
         };
-        p.onCheat = [](CheatDialog& d) { d.Form_Unload(); };
+        p.onCheat = [this](CheatDialog& d) { through ? through(replay::CheatCloseBox{}) : d.Form_Unload(); };
         const double start = p.nowMs;
         BotResult r;
         try {
-            if (!p.mainShown) g.Form_Load();
-            g.mnuNew_Click();
+            if (through) {
+                through(replay::Menu{replay::MenuCommand::NewGame});
+            } else {
+                if (!p.mainShown) g.Form_Load();
+                g.mnuNew_Click();
+            }
             double nextLook = p.nowMs;
             while (!p.winGame && !lost_ && p.nowMs - start < limitMs) {
                 const double next = std::min(nextLook, keys_.nextEvent());
@@ -194,11 +204,12 @@ private:
     };
 
     void send(i16 key, bool down) {
-        Game& g = h_.game;
-        if (onKey) onKey(h_.platform.nowMs, key, down);
-        if (!down) return g.Form_KeyUp(key, 0);
+        Game& g = g_;
+        if (onKey) onKey(p_.nowMs, key, down);
+        if (!down) return through ? through(replay::KeyUp{key, 0}) : g.Form_KeyUp(key, 0);
         const float before = g.screen.car.left;
-        g.Form_KeyDown(key, 0);
+        if (through) through(replay::KeyDown{key, 0});
+        else g.Form_KeyDown(key, 0);
         const float moved = std::abs(g.screen.car.left - before);
         // What one press moves the car, as a player learns it by driving; a move
         // cut short by the road's edge says nothing.
@@ -209,7 +220,7 @@ private:
 
     // The skill panel reads "Skill: n"; a player knows which round is on.
     void noteRound() {
-        const std::string& panel = h_.game.screen.panels[4];
+        const std::string& panel = g_.screen.panels[4];
         if (panel.rfind("Skill: ", 0) == 0) {
             const int n = std::atoi(panel.c_str() + 7);
             if (n >= 1 && n <= 4) round_ = std::max(round_, n);
@@ -217,8 +228,8 @@ private:
     }
 
     void look() {
-        const Screen& s = h_.game.screen;
-        View v{h_.platform.nowMs, {}, s.dashTops, !s.banner.visible};
+        const Screen& s = g_.screen;
+        View v{p_.nowMs, {}, s.dashTops, !s.banner.visible};
         const float top = s.frameBottom(), bottom = s.statusBarTop();
         auto add = [&](const Sprite* sp, int id, bool cone) {
             if (!sp || !sp->visible || !sp->picture) return;
@@ -235,13 +246,13 @@ private:
             speedSum_ += s.speedGauge.value;
         }
         views_.push_back(std::move(v));
-        while (views_.size() > 2 && views_[1].t <= h_.platform.nowMs - style_.reactionMs - 600) views_.pop_front();
+        while (views_.size() > 2 && views_[1].t <= p_.nowMs - style_.reactionMs - 600) views_.pop_front();
     }
 
     // The newest view old enough to have been taken in, and one about half a
     // second older: the road and the animals move in jerks, one tick at a time.
     std::pair<const View*, const View*> seen() const {
-        const double at = h_.platform.nowMs - style_.reactionMs;
+        const double at = p_.nowMs - style_.reactionMs;
         const View *now = nullptr, *before = nullptr;
         for (const auto& v : views_)
             if (v.t <= at) now = &v;
@@ -268,10 +279,10 @@ private:
     };
 
     void decide() {
-        Game& g = h_.game;
-        const double now = h_.platform.nowMs;
+        Game& g = g_;
+        const double now = p_.nowMs;
         const auto [view, before] = seen();
-        if (!view || !view->playing || h_.game.screen.banner.visible) {
+        if (!view || !view->playing || g_.screen.banner.visible) {
             keys_.releaseAll();
             return;
         }
@@ -377,7 +388,7 @@ private:
     // The status bar tells how many animals are left and how much time has gone;
     // a player who falls behind drives faster and takes the knocks.
     void pace() {
-        const auto& panels = h_.game.screen.panels;
+        const auto& panels = g_.screen.panels;
         int minutes = 0, seconds = 0, left = 0, round = 0;
         if (std::sscanf(panels[0].c_str(), "Time: %d:%d", &minutes, &seconds) != 2) return;
         if (std::sscanf(panels[1].c_str(), "%d", &left) != 1) return;
@@ -419,7 +430,8 @@ private:
         else if (speed > cruise + 25 && keys_.canPress(kDown, now)) keys_.tap(kDown, now);
     }
 
-    Harness& h_;
+    FakePlatform& p_;
+    Game& g_;
     PictureSizes sizes_;
     BotStyle style_;
     Keyboard keys_;

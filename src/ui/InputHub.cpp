@@ -1,0 +1,173 @@
+#include "ui/InputHub.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QListWidget>
+
+#include "game/Dialogs.h"
+#include "game/Game.h"
+#include "ui/DialogWindows.h"
+#include "ui/QtPlatform.h"
+
+namespace skidpelt::ui {
+
+namespace {
+
+QElapsedTimer startedClock() {
+    QElapsedTimer t;
+    t.start();
+    return t;
+}
+
+// Where the d-pad may stop in a dialog: what A can press or pick from.
+bool padStop(const QWidget* w, const QWidget* dialog) {
+    return w->window() == dialog && w->isVisible() && w->isEnabled() &&
+           (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractItemView*>(w));
+}
+
+void moveFocus(QWidget* dialog, bool next) {
+    QWidget* from = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QWidget* w = from;
+    // The chain is a ring; it goes round once at most.
+    for (int steps = 0; steps < 1000; ++steps) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from) return;
+        if (padStop(w, dialog)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+InputHub::InputHub(QtPlatform& platform, std::uint64_t seed, std::string recordTo)
+    : platform_(platform),
+      clock_(startedClock()),
+      recorder_(platform, [this] { return now(); }, seed, !recordTo.empty()),
+      recordTo_(std::move(recordTo)) {
+    recorder_.onFinished = [this](const std::vector<std::uint8_t>&) { writeRecording(); };
+}
+
+void InputHub::attach(Game& game) {
+    game_ = &game;
+    recorder_.attach(game);
+    platform_.attach(game, *this);
+}
+
+bool InputHub::hand(const replay::Input& in) {
+    if (!recorder_.hand(in)) return false;
+    platform_.refresh();
+    return true;
+}
+
+void InputHub::keyDown(Source from, int vk, int shift) {
+    if (vk < 1 || vk > 255) return;
+    const auto bit = static_cast<std::uint8_t>(from);
+    const auto k = static_cast<std::size_t>(vk);
+    if (holders_[k] == 0) owner_[k] = bit;
+    holders_[k] |= bit;
+    if (owner_[k] != bit) return;
+    if (hand(replay::KeyDown{static_cast<i16>(vk), static_cast<i16>(shift)})) down_.set(k);
+}
+
+void InputHub::keyUp(Source from, int vk, int shift) {
+    if (vk < 1 || vk > 255) return;
+    const auto bit = static_cast<std::uint8_t>(from);
+    const auto k = static_cast<std::size_t>(vk);
+    holders_[k] &= static_cast<std::uint8_t>(~bit);
+    if (holders_[k] != 0) {
+        owner_[k] = holders_[k];  // the other one repeats from now on
+        return;
+    }
+    owner_[k] = 0;
+    if (!down_[k]) return;
+    down_.reset(k);
+    hand(replay::KeyUp{static_cast<i16>(vk), static_cast<i16>(shift)});
+}
+
+void InputHub::keyboardLost() {
+    const auto kb = static_cast<std::uint8_t>(Source::Keyboard);
+    for (std::size_t k = 0; k < holders_.size(); ++k) {
+        if (!(holders_[k] & kb)) continue;
+        holders_[k] &= static_cast<std::uint8_t>(~kb);
+        owner_[k] = holders_[k];
+        // The game never hears this release, as it never would have.
+        if (holders_[k] == 0) down_.reset(k);
+    }
+}
+
+bool InputHub::closeBox() { return hand(replay::MainWindowClosed{}); }
+
+void InputHub::quit() {
+    if (hand(replay::Menu{replay::MenuCommand::Exit})) return;
+    // A dialog is open or the main window is not up, where no menu can be used;
+    // the recording then ends where the program did.
+    if (game_) game_->mnuExit_Click();
+}
+
+void InputHub::writeRecording() {
+    if (recordTo_.empty() || written_) return;
+    written_ = true;
+    const std::vector<std::uint8_t>& bytes = recorder_.finish();
+    const std::string error = replay::writeFile(recordTo_, bytes);
+    if (!error.empty()) platform_.warn("skidpelt: cannot write the replay " + recordTo_ + ": " + error);
+    else platform_.warn("skidpelt: replay written to " + recordTo_ + ": " + replay::describe(recorder_.state()));
+}
+
+void InputHub::padKeyDown(int vk, bool) { keyDown(Source::Pad, vk, 0); }
+
+void InputHub::padKeyUp(int vk) { keyUp(Source::Pad, vk, 0); }
+
+void InputHub::padMenu(PadMenu command) {
+    hand(replay::Menu{command == PadMenu::Pause ? replay::MenuCommand::Pause : replay::MenuCommand::NewGame});
+}
+
+bool InputHub::padInDialog() const {
+    return recorder_.innermost() != nullptr || (game_ && game_->winGame && game_->winGame->buttonsVisible);
+}
+
+QWidget* InputHub::padDialog() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (game_ && game_->winGame && game_->winGame->buttonsVisible) return platform_.winGameWindow();
+    return nullptr;
+}
+
+void InputHub::padFocus(PadDirection d) {
+    QWidget* dialog = padDialog();
+    if (!dialog) return;
+    const bool vertical = d == PadDirection::Up || d == PadDirection::Down;
+    if (auto* list = qobject_cast<QListWidget*>(dialog->focusWidget()); list && vertical) {
+        // Picking a row picks that car, as the arrow keys do; nothing is picked
+        // until the first move, which takes the first row.
+        const bool picked = list->currentItem() && list->currentItem()->isSelected();
+        const int row = picked ? list->currentRow() + (d == PadDirection::Down ? 1 : -1) : 0;
+        if (row >= 0 && row < list->count()) list->setCurrentRow(row);
+        return;
+    }
+    moveFocus(dialog, d == PadDirection::Down || d == PadDirection::Right);
+}
+
+void InputHub::padActivate() {
+    QWidget* dialog = padDialog();
+    if (!dialog) return;
+    QWidget* at = dialog->focusWidget();
+    if (auto* button = qobject_cast<QAbstractButton*>(at); button && padStop(button, dialog)) {
+        button->click();
+        return;
+    }
+    // On the list of cars, A takes the car picked.
+    if (qobject_cast<QAbstractItemView*>(at))
+        if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOK")); ok && ok->isEnabled())
+            ok->click();
+}
+
+void InputHub::padCancel() {
+    QWidget* dialog = padDialog();
+    if (!dialog) return;
+    if (auto* cancel = dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel")); cancel && cancel->isEnabled())
+        cancel->click();
+}
+
+}  // namespace skidpelt::ui

@@ -1,0 +1,94 @@
+#pragma once
+// The one way into the game from the desktop. Timer firings, keys, menu
+// commands, dialog clicks, the players' Done and the close box all come here
+// and go on to the recorder that stands in front of the game: it keeps out
+// whatever the game could not have taken at that moment, gives the game its
+// time of day, and writes the session down when a recording is asked for.
+// The keyboard and the pads meet here too: a key is down for the game while
+// either holds it.
+#include <QElapsedTimer>
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+
+#include "game/ReplayRecorder.h"
+#include "ui/Gamepad.h"
+
+class QWidget;
+
+namespace skidpelt {
+class Game;
+}
+
+namespace skidpelt::ui {
+
+class QtPlatform;
+
+class InputHub : public GamepadSink {
+public:
+    enum class Source : std::uint8_t { Keyboard = 1, Pad = 2 };
+
+    // With an empty `recordTo` nothing is kept and nothing is ever written.
+    InputHub(QtPlatform& platform, std::uint64_t seed, std::string recordTo = {});
+    InputHub(const InputHub&) = delete;
+    InputHub& operator=(const InputHub&) = delete;
+
+    // What the game is built on.
+    Platform& gamePlatform() { return recorder_; }
+    // The game built on gamePlatform(); the platform's windows are made now.
+    void attach(Game& game);
+
+    // Hands the input on, if the game can take it now, and brings the windows up
+    // to date. False when it was kept out.
+    bool hand(const replay::Input& in);
+
+    // A press (or a repeat) and a release, from the keyboard or a pad.
+    void keyDown(Source from, int virtualKey, int shift);
+    void keyUp(Source from, int virtualKey, int shift);
+    // The keyboard's releases now happen elsewhere, unseen.
+    void keyboardLost();
+    // The main window's close box. True when the window closes and the program
+    // goes on: the victory dialog ends it later.
+    bool closeBox();
+    // A signal: the program ends as Exit ends it, whatever is open.
+    void quit();
+
+    // Writes the recording, if one was asked for and is not written yet, with
+    // an end record where the session now stands.
+    void writeRecording();
+
+    const replay::Recorder& recorder() const { return recorder_; }
+    // Milliseconds since the hub was made: the recording's clock.
+    std::uint64_t now() const { return static_cast<std::uint64_t>(clock_.elapsed()); }
+
+    // A pad.
+    void padKeyDown(int virtualKey, bool autoRepeat) override;
+    void padKeyUp(int virtualKey) override;
+    void padMenu(PadMenu command) override;
+    void padFocus(PadDirection direction) override;
+    void padActivate() override;
+    void padCancel() override;
+    bool padInDialog() const override;
+
+private:
+    // The dialog a pad works: the modal one, else the victory dialog once its
+    // buttons show.
+    QWidget* padDialog() const;
+
+    QtPlatform& platform_;
+    QElapsedTimer clock_;
+    replay::Recorder recorder_;
+    Game* game_ = nullptr;
+    std::string recordTo_;
+    bool written_ = false;
+
+    // By virtual key: the sources holding it, and the one whose presses and
+    // repeats reach the game (the first to press it), so that a key held on
+    // both repeats on one beat.
+    std::array<std::uint8_t, 256> holders_{};
+    std::array<std::uint8_t, 256> owner_{};
+    std::bitset<256> down_;  // as far as the game knows
+};
+
+}  // namespace skidpelt::ui

@@ -1,0 +1,118 @@
+#include <QAction>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "game/Replayer.h"
+
+namespace skidpelt::ui::test {
+namespace {
+
+using Source = InputHub::Source;
+
+// The key presses and releases the game was handed, as the recording has them.
+std::vector<std::string> keysHanded(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::string> out;
+    for (replay::Reader r(bytes); replay::Event* e = r.peek(); r.pop()) {
+        if (const auto* k = std::get_if<replay::KeyDown>(&e->record)) out.push_back("down " + std::to_string(k->code));
+        if (const auto* k = std::get_if<replay::KeyUp>(&e->record)) out.push_back("up " + std::to_string(k->code));
+    }
+    return out;
+}
+
+class InputHubTest : public UiTest {
+protected:
+    // Kept in memory, so that what the game was handed can be read back;
+    // nothing is written while the program runs.
+    PlayOptions options() const override { return {folder, {}, 7, recording()}; }
+    // A process that runs a death test has a folder of its own; the file is the first one's.
+    std::string recording() const {
+        if (const char* shared = std::getenv(kShared)) return shared;
+        const std::string path = folder + "/kept.skr";
+        ::setenv(kShared, path.c_str(), 1);
+        return path;
+    }
+    void TearDown() override {
+        ::unsetenv(kShared);
+        UiTest::TearDown();
+    }
+    static constexpr const char* kShared = "SKIDPELT_TEST_RECORDING";
+};
+
+TEST_F(InputHubTest, KeyboardAndPadAreOneKeyboardToTheGame) {
+    showMain();
+    struct Case {
+        const char* what;
+        const char* steps;  // K or P, then + (a press or a repeat) or - and the key; L: the keyboard lost
+        std::vector<std::string> handed;
+    };
+    const Case cases[] = {
+        {"held on both, it goes up when the last lets go", "K+38 P+38 K-38 P-38", {"down 38", "up 38"}},
+        {"the first to press it repeats, the other's repeats are left out", "P+38 K+38 P+38 K+38 P-38 K+38 K-38",
+         {"down 38", "down 38", "down 38", "up 38"}},
+        {"a release the keyboard never saw is not passed on", "K+37 L K-37", {"down 37"}},
+        {"the pad goes on holding while the keyboard is away", "K+39 P+39 L P+39 P-39",
+         {"down 39", "down 39", "up 39"}},
+        {"no press, no release", "K-40 P-40", {}},
+        {"a key with no code", "K+0 K+256 K-0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = keysHanded(hub->recorder().bytes()).size();
+        std::istringstream steps(c.steps);
+        for (std::string step; steps >> step;) {
+            if (step == "L") {
+                hub->keyboardLost();
+                continue;
+            }
+            const Source from = step[0] == 'K' ? Source::Keyboard : Source::Pad;
+            const int vk = std::stoi(step.substr(2));
+            if (step[1] == '+') hub->keyDown(from, vk, 0);
+            else hub->keyUp(from, vk, 0);
+        }
+        const auto all = keysHanded(hub->recorder().bytes());
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.handed);
+    }
+}
+
+// Ending the program exits at once, so each way runs in a process of its own.
+TEST_F(InputHubTest, TheRecordingIsWrittenWhenTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        std::function<void(MainWindow&)> end;
+    } ways[] = {
+        {"Exit", [](MainWindow& w) { w.exitAction()->trigger(); }},
+        {"the close box", [](MainWindow& w) { w.close(); }},
+        {"a signal over a dialog", [this](MainWindow&) {
+             onModal([this](QWidget*) { hub->quit(); });
+             hub->hand(replay::Menu{replay::MenuCommand::About});
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        std::filesystem::remove(recording());
+        EXPECT_EXIT(
+            {
+                // From the start, as the program runs: a replay begins there.
+                program->start();
+                MainWindow& w = *platform->mainWindow();
+                QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 5000);
+                hub->keyDown(Source::Keyboard, 'G', 0);
+                way.end(w);
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), "replay written to " + recording());
+        // A death test's own process passes here too, before its file is written.
+        const replay::FileOutcome f = replay::readFile(recording());
+        EXPECT_EQ(f.error, "");
+        if (!f.error.empty()) continue;
+        const replay::Outcome out = replay::verify(f.bytes);
+        EXPECT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(keysHanded(f.bytes), std::vector<std::string>{"down 71"});
+    }
+}
+
+}  // namespace
+}  // namespace skidpelt::ui::test
