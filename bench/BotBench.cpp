@@ -3,7 +3,6 @@
 // are fixed, so the figures repeat from run to run.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <filesystem>
@@ -11,21 +10,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchApp.h"
 #include "support/Bot.h"
 
 namespace skidpelt::test {
 namespace {
 
 constexpr int kGames = 50;
-
-QGuiApplication& app() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "skidpelt-bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication a(argc, argv);
-    return a;
-}
 
 Picture decode(const std::filesystem::path& file) {
     const QImage img = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_ARGB32);
@@ -63,7 +54,7 @@ const Data& data() {
 }
 
 void BM_BotGames(benchmark::State& state, const std::string& carFile) {
-    app();
+    benchApp();
     const Data& d = data();
     int won = 0, games = 0, wrecked = 0;
     double rounds = 0, minutes = 0, hits = 0, cones = 0, speed = 0, keys = 0;

@@ -2,11 +2,11 @@
 // does, and a frame at full speed, which paints only what four ticks moved.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include "game/GameInfo.h"
+#include "BenchApp.h"
 #include "support/FakePlatform.h"
 #include "ui/PlayfieldPainter.h"
 #include "ui/QtPlatform.h"
@@ -14,19 +14,10 @@
 namespace skidpelt::test {
 namespace {
 
-QGuiApplication& app() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "skidpelt-bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication a(argc, argv);
-    return a;
-}
-
 // A full field: 15 animals and 10 cones spread over the road, and the car.
 struct PaintField {
     PaintField() {
-        app();
+        benchApp();
         Game& g = h.game;
         g.Form_Load();
         g.state.carPicture = "car.gif";
@@ -109,7 +100,7 @@ void BM_PaintOneFrameAtFullSpeed(benchmark::State& state) {
 
 // The tick re-seeds from the time of day dozens of times, so asking must be cheap.
 void BM_TimeOfDayOnTheDesktop(benchmark::State& state) {
-    app();
+    benchApp();
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     ui::QtPlatform platform;
     for (auto _ : state) benchmark::DoNotOptimize(platform.timeOfDay());

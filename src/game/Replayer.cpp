@@ -35,6 +35,16 @@ struct EndReached {};
 struct Stopped {};
 struct ProgramEnded {};
 
+// Tells the view a dialog has closed as its handler returns. One still open when
+// the replay ends stays, for the view's last frame.
+struct ClosesInView {
+    View& view;
+    Modal kind;
+    ~ClosesInView() {
+        if (std::uncaught_exceptions() == 0) view.dialogClosed(kind);
+    }
+};
+
 class Replayer final : public Session {
 public:
     Replayer(std::span<const std::uint8_t> bytes, View& view, std::optional<FinalState> recorded)
@@ -153,14 +163,7 @@ void Replayer::pump(const std::function<bool()>& done) {
 void Replayer::runDialog(Modal kind, void* dialog, const bool& closed) {
     Opened open(*this, kind, dialog);
     view_.dialogOpened(kind, dialog, {}, {});
-    struct Close {
-        View& v;
-        Modal k;
-        // One still open when the replay ends stays, for the view's last frame.
-        ~Close() {
-            if (std::uncaught_exceptions() == 0) v.dialogClosed(k);
-        }
-    } close{view_, kind};
+    const ClosesInView close{view_, kind};
     pump([&] { return closed; });
 }
 
@@ -230,14 +233,7 @@ void Replayer::showMainWindow() {
 bool Replayer::runMessage(Modal kind, const std::string& text, const std::string& title) {
     Opened open(*this, kind, nullptr);
     view_.dialogOpened(kind, nullptr, text, title);
-    struct Close {
-        View& v;
-        Modal k;
-        // One still open when the replay ends stays, for the view's last frame.
-        ~Close() {
-            if (std::uncaught_exceptions() == 0) v.dialogClosed(k);
-        }
-    } close{view_, kind};
+    const ClosesInView close{view_, kind};
     pump([&] { return open.open().answered; });
     return open.open().yes;
 }
