@@ -1,7 +1,6 @@
 #include "game/Replay.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "game/BitCast.h"
 #include "game/Files.h"
 
 namespace skidpelt::replay {
@@ -73,7 +73,7 @@ void putVar(std::vector<std::uint8_t>& o, std::uint64_t v) {
     o.push_back(static_cast<std::uint8_t>(v));
 }
 void putI16(std::vector<std::uint8_t>& o, i16 v) { putU16(o, static_cast<std::uint16_t>(v)); }
-void putF32(std::vector<std::uint8_t>& o, float v) { putU32(o, std::bit_cast<std::uint32_t>(v)); }
+void putF32(std::vector<std::uint8_t>& o, float v) { putU32(o, bitCast<std::uint32_t>(v)); }
 // Texts longer than a reader takes are cut, so that whatever is written can be read.
 void putStr(std::vector<std::uint8_t>& o, std::string_view s, std::size_t max) {
     if (s.size() > max) s = s.substr(0, max);
@@ -191,7 +191,7 @@ struct Cursor {
         const std::size_t at = pos;
         std::uint32_t u = 0;
         if (!u32(u)) return false;
-        v = std::bit_cast<float>(u);
+        v = bitCast<float>(u);
         if (!std::isfinite(v) || (nonNegative && v < 0)) return corrupt(std::string("a ") + what + " that is no size", at);
         return true;
     }

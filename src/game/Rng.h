@@ -2,7 +2,7 @@
 // The game's one random generator. Re-seeding from the time of day mixes the
 // time into the current state rather than restarting the sequence, so several
 // re-seeds within the same second still give fresh draws.
-#include <bit>
+#include "game/BitCast.h"
 #include <cstdint>
 
 namespace skidpelt {
@@ -15,7 +15,7 @@ public:
 
     // Mixes the time of day (seconds since midnight) into the state.
     void reseed(float secondsSinceMidnight) {
-        const auto bits = std::bit_cast<std::uint32_t>(secondsSinceMidnight);
+        const auto bits = bitCast<std::uint32_t>(secondsSinceMidnight);
         state_ ^= mix(static_cast<std::uint64_t>(bits) + 0xD1B54A32D192ED03ull);
         next64();
     }
