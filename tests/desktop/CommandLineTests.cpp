@@ -54,9 +54,9 @@ TEST(CommandLineOptions, EachOptionAndEachMistake) {
         EXPECT_EQ(got.scale, c.scale) << what.toStdString();
         EXPECT_EQ(got.text.toStdString().rfind(c.text, 0), 0u) << what.toStdString() << "\n" << got.text.toStdString();
         EXPECT_EQ(got.exitStatus(), c.action == Action::Fail ? 2 : 0) << what.toStdString();
-        if (c.action != Action::Fail)
+        if (c.action != Action::Fail) {
             EXPECT_EQ(c.action == Action::Play ? got.recordTo : got.replay, c.file) << what.toStdString();
-        if (c.action == Action::Fail) {
+        } else {
             EXPECT_EQ(got.text.count(QLatin1String("skidpelt: ")), 1) << "one line of error";
         }
     }
