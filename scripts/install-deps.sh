@@ -54,13 +54,16 @@ log=$(mktemp "${TMPDIR:-/tmp}/skidpelt-install-deps.XXXXXX")
 watching=false
 [ -t 1 ] && watching=true
 progress() {
-  local kind package percent rest
+  local kind package percent rest line shown=
   while IFS=: read -r kind package percent rest; do
     $watching || continue
     case $kind in
-      dlstatus) printf '\r  downloading %3d%%' "${percent%%.*}" ;;
-      pmstatus) printf '\r  installing  %3d%%' "${percent%%.*}" ;;
+      dlstatus) line=$(printf '  downloading %3d%%' "${percent%%.*}") ;;
+      pmstatus) line=$(printf '  installing  %3d%%' "${percent%%.*}") ;;
+      *) continue ;;
     esac
+    [ "$line" = "$shown" ] || printf '\r%s' "$line"
+    shown=$line
   done
   if $watching; then printf '\r%24s\r' ''; fi
 }
