@@ -5,6 +5,10 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <SDL.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 namespace skidpelt::ui {
@@ -49,6 +53,20 @@ std::uint16_t sourceOfButton(int button) {
     }
 }
 
+// SDL reads the mapping file it is told of to the end, before any window: a
+// FIFO would hold start-up until something wrote to it, a device might never
+// end. Anything but a regular file is kept from SDL.
+void keepOddMappingFileFromSdl(const Gamepad::Warn& warn) {
+    const char* file = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+    if (!file || !*file) return;
+    struct stat st {};
+    std::string why = "not a regular file";
+    if (::stat(file, &st) != 0) why = std::strerror(errno);
+    else if (S_ISREG(st.st_mode)) return;
+    warn(std::string("skidpelt: gamepad mappings not read from ") + file + ": " + why);
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+}
+
 }  // namespace
 
 KeyRepeat keyboardRepeat() {
@@ -66,6 +84,7 @@ Gamepad::Gamepad(GamepadSink& sink, KeyRepeat repeat, Warn warn)
     if (!warn_) warn_ = [](const std::string& line) { std::cerr << line << std::endl; };
     // SDL would otherwise take Ctrl+C and the terminal's kill away from the program.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
+    keepOddMappingFileFromSdl(warn_);
     available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!available_) warn_(std::string("skidpelt: no gamepads: ") + SDL_GetError());
 }

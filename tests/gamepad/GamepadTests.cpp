@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -296,6 +301,52 @@ TEST_F(GamepadTest, DrivesARoundOfTheGame) {
     device->button(SDL_CONTROLLER_BUTTON_START, true);
     play(16);
     EXPECT_TRUE(g.state.paused) << "Start is Pause";
+}
+
+// SDL reads the file SDL_GAMECONTROLLERCONFIG_FILE names before any window;
+// a FIFO there would hold start-up for ever.
+TEST(GamepadMappingFile, OnlyARegularFileIsHandedToSdl) {
+    char folderName[] = "/tmp/skidpelt-pad-XXXXXX";
+    ASSERT_NE(::mkdtemp(folderName), nullptr);
+    const std::string folder = folderName;
+    const std::string guid = "03000000fedcba987654000000000000";
+    const std::string regular = folder + "/mappings.txt", fifo = folder + "/fifo", missing = folder + "/none";
+    {
+        std::FILE* f = std::fopen(regular.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "%s,Mapped from a file,a:b0,b:b1,platform:%s,\n", guid.c_str(), SDL_GetPlatform());
+        std::fclose(f);
+    }
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const struct {
+        std::string file;
+        Log lines;
+        bool mapped;
+    } cases[] = {
+        {regular, {}, true},
+        {fifo, {"skidpelt: gamepad mappings not read from " + fifo + ": not a regular file"}, false},
+        {folder, {"skidpelt: gamepad mappings not read from " + folder + ": not a regular file"}, false},
+        {missing, {"skidpelt: gamepad mappings not read from " + missing + ": No such file or directory"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", c.file.c_str(), 1);
+        SDL_ResetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+        Sink sink;
+        Log lines;
+        {
+            Gamepad pad(sink, {}, [&](const std::string& l) { lines.push_back(l); });
+            EXPECT_TRUE(pad.available());
+            char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid.c_str()));
+            EXPECT_EQ(mapping != nullptr, c.mapped);
+            SDL_free(mapping);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+    ::unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    SDL_ResetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace skidpelt::ui
