@@ -25,9 +25,16 @@
 namespace {
 
 // QApplication's constructor aborts when it cannot open a display. While it runs,
-// the platform plugin's messages are held back, so that one line can say why.
+// every message is held back, so that one line can say why: the platform
+// plugin's first, or Qt's own. A plugin's library may speak in a category of its
+// own (Wayland's "Failed to create wl_display"), so nothing is let through.
 QtMessageHandler qtHandler = nullptr;
-QStringList heldBack;
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> heldBack;
 
 // Qt's words for a display plugin that is not there, made into what to install.
 QString missingPlugin(const QString& reason) {
@@ -48,16 +55,18 @@ QString missingPlugin(const QString& reason) {
 
 void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
-        const QString reason = heldBack.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0) : heldBack.constFirst();
+        QString reason = message.section(QLatin1Char('\n'), 0, 0);
+        for (const HeldMessage& m : std::as_const(heldBack)) {
+            if (m.category.startsWith("qt.qpa")) {
+                reason = m.text;
+                break;
+            }
+        }
         std::fprintf(stderr, "skidpelt: cannot open a display: %s\n", qPrintable(missingPlugin(reason.trimmed())));
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
-        heldBack.append(message);
-        return;
-    }
-    if (qtHandler) qtHandler(type, context, message);
+    heldBack.append({type, QByteArray(context.category ? context.category : "default"), message});
 }
 
 }  // namespace
@@ -98,7 +107,8 @@ int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(startUpMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
-    for (const QString& m : std::as_const(heldBack)) qWarning("%s", qPrintable(m));
+    for (const HeldMessage& m : std::as_const(heldBack))
+        qtHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
     heldBack.clear();
 
     QApplication::setApplicationName(QStringLiteral("skidpelt"));

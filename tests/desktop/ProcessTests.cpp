@@ -152,6 +152,7 @@ TEST(GameProcess, HelpAndVersionNeedNoDisplayAndNoDisplayIsOneLine) {
         int status;
         const char* out;  // the start of standard output
         const char* err;  // the start of standard error
+        const char* platform = "xcb";
     };
     const Case cases[] = {
         {{"--version"}, 0, "skidpelt 0.7.1\n", ""},
@@ -159,11 +160,17 @@ TEST(GameProcess, HelpAndVersionNeedNoDisplayAndNoDisplayIsOneLine) {
         {{"--scale", "9"}, 2, "", "skidpelt: --scale takes a whole number from 1 to 4, not '9'.\nUsage:"},
         {{"--no-such-option"}, 2, "", "skidpelt: Unknown option 'no-such-option'.\nUsage:"},
         {{}, 1, "", "skidpelt: cannot open a display: "},
+        // Wayland's plugin says more than Qt does, in a category of its own.
+        {{}, 1, "", "skidpelt: cannot open a display: ", "wayland"},
     };
     for (const auto& c : cases) {
         Scratch s;
-        // An X display that is not there: the game must not need one for these.
-        Game g(s, c.args, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+        // A display that is not there: the game must not need one for these.
+        Game g(s, c.args,
+               {{"QT_QPA_PLATFORM", c.platform},
+                {"DISPLAY", std::nullopt},
+                {"WAYLAND_DISPLAY", "skidpelt-no-such-display"},
+                {"XDG_RUNTIME_DIR", s.path.string()}});
         EXPECT_EQ(g.waitExit(kLimit), c.status) << c.args.size();
         EXPECT_EQ(g.stdoutText().rfind(c.out, 0), 0u) << g.stdoutText();
         const std::string err = g.stderrText();
