@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <glib.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,6 +215,7 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
             gathering = nullptr;
             if (loaded) {
                 fontFd_ = fd;
+                parkPrograms();
                 return true;
             }
             ::close(fd);
@@ -286,6 +288,7 @@ void MusicBus::applyCut(Cut cut) {
     if (cut == Cut::Silence) {
         fluid_synth_system_reset(synth_);
         kept_ = {};
+        parkPrograms();
     } else if (cut == Cut::Release) {
         // The next tune sets up its channels afresh.
         for (int ch = 0; ch < 16; ++ch) {
@@ -293,7 +296,39 @@ void MusicBus::applyCut(Cut cut) {
             fluid_synth_all_notes_off(synth_, ch);
             fluid_synth_cc(synth_, ch, 121, 0);
             fluid_synth_bank_select(synth_, ch, ch == 9 ? 128 : 0);
-            fluid_synth_program_change(synth_, ch, 0);
+            Program& p = parked_[std::size_t(ch)];
+            if (p.set) {
+                p.bank = ch == 9 ? 128 : 0;
+                p.program = 0;
+            }
+        }
+    }
+}
+
+void MusicBus::parkPrograms() {
+    for (int ch = 0; ch < 16; ++ch) {
+        Program& p = parked_[std::size_t(ch)];
+        int font = 0, bank = 0, program = 0;
+        if (fluid_synth_get_program(synth_, ch, &font, &bank, &program) == FLUID_OK && font != 0) p = {true, font, bank, program};
+        fluid_synth_unset_program(synth_, ch);
+    }
+    // The samples let go are many small blocks: hand the memory back.
+    malloc_trim(0);
+}
+
+void MusicBus::restorePrograms(const Sequence& tune) {
+    // Only a channel that plays before it chooses its own instrument needs the one it had.
+    std::array<bool, 16> decided{};
+    for (const SequenceEvent& e : tune.events) {
+        const auto ch = std::size_t(e.status & 0x0f);
+        const int kind = e.status & 0xf0;
+        if (decided[ch]) continue;
+        if (kind == 0xc0) {
+            decided[ch] = true;
+        } else if (kind == 0x90 && e.data2 > 0) {
+            decided[ch] = true;
+            const Program& p = parked_[ch];
+            if (p.set) fluid_synth_program_select(synth_, int(ch), p.font, p.bank, p.program);
         }
     }
 }
@@ -322,8 +357,10 @@ void MusicBus::dispatch(const SequenceEvent& e) {
 
 void MusicBus::renderJob(const Job& job) {
     applyCut(job.cut);
+    restorePrograms(*job.tune);
     renderTune(*job.first, *job.tune);
     if (job.repeat != job.first && !job.repeat->cancelled) renderTune(*job.repeat, *job.tune);
+    parkPrograms();
 }
 
 void MusicBus::renderTune(Rendition& r, const Sequence& tune) {

@@ -90,6 +90,8 @@ private:
     void renderTune(Rendition& r, const Sequence& tune);
     void dispatch(const SequenceEvent& e);
     void applyCut(Cut cut);
+    void parkPrograms();
+    void restorePrograms(const Sequence& tune);
 
     void render(std::int16_t* out, int frames);
     // Adds `frames` of the stream to the mix; false once it has nothing more to give.
@@ -107,6 +109,13 @@ private:
     int fontFd_ = -1;
     bool synthQuiet_ = true;  // nothing sounds and the reverb is still
     std::array<std::array<int, 4>, 16> kept_{};  // what a soft reset keeps, by channel
+    // Between tunes no channel holds an instrument, so no sample stays in memory;
+    // each channel's is remembered here and given back when a tune needs it.
+    struct Program {
+        bool set = false;
+        int font = 0, bank = 0, program = 0;
+    };
+    std::array<Program, 16> parked_{};
 
     // Between the UI thread and the renderer.
     std::mutex jobsMutex_;
