@@ -12,6 +12,7 @@
 #include "game/ReplayRecorder.h"
 #include "game/Replayer.h"
 #include "support/Drive.h"
+#include "support/ReplayFixtures.h"
 #include "support/RecordedBot.h"
 
 namespace skidpelt::test {
@@ -311,22 +312,28 @@ TEST(Replay, ScriptedSessionsReplayToTheGameTheyEndedIn) {
     }
 }
 
+namespace {
+
+struct BotCase {
+    BotSession session;
+    Ending ending;
+    std::uint32_t roundsPlayed;
+};
+
+const BotCase kBotSessions[] = {
+    {{"a car that will not move runs out of time", 5, {"Stuck", "car.gif", "", 0, 20, 2, 100}, 10 * 60e3},
+     Ending::LostOutOfTime, 1},
+    {{"a car wrecked by its first knocks", 9, {"Glass", "car.gif", "", 12, 20, 2, 3}, 10 * 60e3},
+     Ending::LostWrecked, 1},
+    {{"left by Exit in the middle of a round", 3, {"Hatch", "car.gif", "", 12, 20, 2, 300}, 20e3},
+     Ending::Running, 1},
+    {fourRoundsWon(), Ending::Won, 4},
+};
+
+}  // namespace
+
 TEST(Replay, SessionsTheBotPlayedReplayToWhereTheyEnded) {
-    struct Case {
-        BotSession session;
-        Ending ending;
-        std::uint32_t roundsPlayed;
-    };
-    const Case cases[] = {
-        {{"a car that will not move runs out of time", 5, {"Stuck", "car.gif", "", 0, 20, 2, 100}, 10 * 60e3},
-         Ending::LostOutOfTime, 1},
-        {{"a car wrecked by its first knocks", 9, {"Glass", "car.gif", "", 12, 20, 2, 3}, 10 * 60e3},
-         Ending::LostWrecked, 1},
-        {{"left by Exit in the middle of a round", 3, {"Hatch", "car.gif", "", 12, 20, 2, 300}, 20e3},
-         Ending::Running, 1},
-        {fourRoundsWon(), Ending::Won, 4},
-    };
-    for (const Case& c : cases) {
+    for (const BotCase& c : kBotSessions) {
         SCOPED_TRACE(c.session.name);
         const BotRecording r = recordBotSession(c.session);
         ASSERT_EQ(r.live.ending, c.ending) << describe(r.live);
@@ -334,6 +341,65 @@ TEST(Replay, SessionsTheBotPlayedReplayToWhereTheyEnded) {
         const Outcome out = verify(r.bytes);
         EXPECT_TRUE(out.ok) << out.error;
         EXPECT_EQ(out.state, r.live) << describe(out.state) << " / " << describe(r.live);
+    }
+}
+
+// Replays on players' disks were written in format 1. Each kind of session the
+// tests make was kept as the build of that time recorded it; each must still
+// come to the same end, to the last draw of the generator, and a scripted one
+// to the very game that its script plays now.
+TEST(Replay, FormatOneRecordingsStillVerify) {
+    struct Case {
+        const char* file;
+        const char* ends;
+        const Session* script;  // the session it recorded, played again now
+        const BotCase* bot;
+    };
+    const Case cases[] = {
+        {"lost-on-time-played-again-left-by-exit.skr",
+         "rounds played 2, score 0, damage 0, obstacles hit 0, still running", &kSessions[0], nullptr},
+        {"wrecked-not-played-again.skr", "rounds played 1, score 15, damage 3, obstacles hit 0, lost: wrecked",
+         &kSessions[1], nullptr},
+        {"dialogs-over-a-round-and-the-skill-code.skr",
+         "rounds played 2, score 172, damage 4, obstacles hit 1, still running", &kSessions[2], nullptr},
+        {"four-rounds-in-the-players-own-car.skr", "rounds played 4, score 2829, damage 1408, obstacles hit 361, won",
+         &kSessions[3], nullptr},
+        {"bot-out-of-time.skr", "rounds played 1, score 0, damage 0, obstacles hit 0, lost: out of time", nullptr,
+         &kBotSessions[0]},
+        {"bot-wrecked.skr", "rounds played 1, score 15, damage 3, obstacles hit 0, lost: wrecked", nullptr,
+         &kBotSessions[1]},
+        {"bot-left-by-exit.skr", "rounds played 1, score 35, damage 7, obstacles hit 0, still running", nullptr,
+         &kBotSessions[2]},
+        {"bot-four-rounds-won.skr", "rounds played 4, score 2590, damage 559, obstacles hit 78, won", nullptr,
+         &kBotSessions[3]},
+        // Played in the window, with the sample cars and the real pictures.
+        {"desktop-round-left-by-exit.skr", "rounds played 1, score 142, damage 85, obstacles hit 20, still running",
+         nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto found = replayFixtures().find(c.file);
+        ASSERT_NE(found, replayFixtures().end());
+        const Bytes& bytes = found->second;
+        EXPECT_EQ(Reader(bytes).header().format, 1);
+        const Outcome out = verify(bytes);
+        EXPECT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(describe(out.state), c.ends);
+        if (c.bot) {
+            EXPECT_EQ(out.state, recordBotSession(c.bot->session).live);
+        }
+        if (!c.script) continue;
+        auto dir = std::make_unique<ReplayFolder>();
+        Recorded s(dir->path.string());
+        addCars(*dir, s.fake);
+        s.play(c.script->script);
+        Comparing view;
+        view.live = &s.game;
+        const Outcome watched = play(bytes, view);
+        EXPECT_TRUE(watched.ok) << watched.error;
+        EXPECT_EQ(watched.state, s.rec.state());
+        EXPECT_TRUE(view.compared);
+        EXPECT_TRUE(view.carPicturesWithoutBytes.empty()) << "the car travels with the replay";
     }
 }
 
