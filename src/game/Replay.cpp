@@ -4,14 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "game/BitCast.h"
-#include "game/Files.h"
 
 namespace skidpelt::replay {
 
@@ -681,44 +675,6 @@ std::string check(std::span<const std::uint8_t> bytes) {
     Reader r(bytes);
     while (r.peek()) r.pop();
     return r.error();
-}
-
-FileOutcome readFile(const std::string& path) {
-    FileOutcome out;
-    files::ReadOutcome f = files::readRegularFile(path, kMaxReplayBytes);
-    if (!f.ok()) {
-        out.error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
-                                                          : files::describe(f.error);
-        return out;
-    }
-    out.bytes = std::move(f.bytes);
-    return out;
-}
-
-std::string writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    namespace fs = std::filesystem;
-    const std::string temp = path + ".part" + std::to_string(::getpid());
-    {
-        // The reason alone: the caller names the file.
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return std::strerror(errno);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            const std::string why = errno ? std::strerror(errno) : "the write failed";
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return why;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return ec.message();
-    }
-    return {};
 }
 
 }  // namespace skidpelt::replay

@@ -204,14 +204,4 @@ private:
 // Reads every record once: "" when the file is sound, otherwise why not.
 std::string check(std::span<const std::uint8_t> bytes);
 
-// Whole files. The reader refuses anything but a regular file of sane size.
-struct FileOutcome {
-    std::vector<std::uint8_t> bytes;
-    std::string error;  // one line, without the file name
-};
-FileOutcome readFile(const std::string& path);
-// Writes beside the target and renames, so an interrupted write leaves no half
-// replay. "" on success, otherwise why not.
-std::string writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-
 }  // namespace skidpelt::replay

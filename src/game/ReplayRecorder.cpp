@@ -1,10 +1,11 @@
 #include "game/ReplayRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "game/DataCheck.h"
 #include "game/Dialogs.h"
-#include "game/Files.h"
 #include "skidpelt/Version.h"
 
 namespace skidpelt::replay {
@@ -112,7 +113,7 @@ std::optional<PictureInfo> Recorder::describePicture(const std::string& path, co
     // The car is the player's own, so its picture travels with the replay; the
     // game's own art is the same wherever the replay is watched.
     if (relativePath(path).rfind("cars/", 0) == 0) {
-        files::ReadOutcome f = files::readRegularFile(path, kMaxPictureBytes);
+        FileContents f = inner_.readFile(path, kMaxPictureBytes);
         if (f.ok()) info.bytes = std::move(f.bytes);
     }
     return info;
@@ -191,10 +192,19 @@ bool Recorder::askYesNo(const std::string& text, const std::string& title) {
     return yes;
 }
 
-bool Recorder::isFolder(const std::string& path) {
-    const bool present = inner_.isFolder(path);
-    record(moment_, FolderFound{relativePath(path), present});
-    return present;
+FolderListing Recorder::listFolder(const std::string& path) {
+    FolderListing listing = inner_.listFolder(path);
+    // The check of the data folders at start lists the program's folder.
+    if (game() && path == game()->paths.folder) {
+        for (std::string_view sub : kDataFolders) {
+            const std::string name(sub.substr(1));
+            const bool present = std::any_of(listing.entries.begin(), listing.entries.end(), [&](const FolderEntry& e) {
+                return e.name == name && e.kind == EntryKind::Folder;
+            });
+            record(moment_, FolderFound{name, present});
+        }
+    }
+    return listing;
 }
 
 float Recorder::timeOfDay() { return timeOfDayAt(startTimeOfDayMs_, moment_); }

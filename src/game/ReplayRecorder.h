@@ -52,6 +52,8 @@ public:
     std::function<void(const std::vector<std::uint8_t>&)> onFinished;
 
     PictureRef loadPicture(const std::string& path) override;
+    FolderListing listFolder(const std::string& path) override;
+    FileContents readFile(const std::string& path, std::size_t maxBytes) override { return inner_.readFile(path, maxBytes); }
     void timerChanged(TimerId id, bool enabled, int intervalMs) override { inner_.timerChanged(id, enabled, intervalMs); }
     void runSelectCar(SelectCarDialog& dialog) override;
     void runRoundOver(RoundOverDialog& dialog) override;
@@ -71,7 +73,6 @@ public:
     float timeOfDay() override;
     std::string programFolder() override { return inner_.programFolder(); }
     std::string userCarFolder() override { return inner_.userCarFolder(); }
-    bool isFolder(const std::string& path) override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
     void warn(const std::string& line) override { inner_.warn(line); }

@@ -1,8 +1,5 @@
 #include "game/ReplaySession.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "game/Dialogs.h"
 
 namespace skidpelt::replay {
@@ -181,19 +178,11 @@ std::string Session::relativePath(const std::string& path) const {
             return path.substr(prefix.size());
         return std::nullopt;
     };
-    // Car pictures come resolved, links and all.
-    const auto underEither = [&](const std::string& f) -> std::optional<std::string> {
-        if (auto rel = under(f)) return rel;
-        std::error_code ec;
-        const auto canonical = std::filesystem::weakly_canonical(f, ec);
-        if (!ec && canonical.string() != f) return under(canonical.string());
-        return std::nullopt;
-    };
     // The player's own cars are replayed as if they were the program's: a
     // replay names every car picture "cars/...", wherever it was read from.
     // Their folder first, in case it lies inside the program's.
-    if (auto rel = underEither(userCars_)) return "cars/" + *rel;
-    if (auto rel = underEither(game_->paths.folder)) return *rel;
+    if (auto rel = under(userCars_)) return "cars/" + *rel;
+    if (auto rel = under(game_->paths.folder)) return *rel;
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "carfiles/CarFile.h"
+#include "game/DataCheck.h"
 #include "game/Dialogs.h"
 #include "skidpelt/Version.h"
 
@@ -53,6 +54,9 @@ public:
     Outcome run();
 
     PictureRef loadPicture(const std::string& path) override;
+    FolderListing listFolder(const std::string& path) override;
+    // Nothing of this machine is read.
+    FileContents readFile(const std::string&, std::size_t) override { return {{}, FileError::Missing}; }
     void timerChanged(TimerId, bool, int) override {}
     void runSelectCar(SelectCarDialog& dialog) override;
     void runRoundOver(RoundOverDialog& dialog) override;
@@ -79,7 +83,6 @@ public:
     std::string programFolder() override { return kReplayFolder; }
     // The car list comes from the recording, so no folder of this machine is read.
     std::string userCarFolder() override { return {}; }
-    bool isFolder(const std::string& path) override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
     void warn(const std::string&) override {}
@@ -259,11 +262,20 @@ WindowMetrics Replayer::windowMetrics() {
     return metrics_;
 }
 
-bool Replayer::isFolder(const std::string& path) {
-    const std::string rel = relativePath(path);
-    FolderFound f = take<FolderFound>("a data folder");
-    if (f.path != rel) diverge("the game looked for the folder " + rel + " where the recording has " + f.path);
-    return f.present;
+FolderListing Replayer::listFolder(const std::string& path) {
+    FolderListing listing;
+    // The check of the data folders at start: the recording has whether each was there.
+    if (path == game_->paths.folder) {
+        for (std::string_view sub : kDataFolders) {
+            const std::string name(sub.substr(1));
+            FolderFound f = take<FolderFound>("a data folder");
+            if (f.path != name) diverge("the game looked for the folder " + name + " where the recording has " + f.path);
+            if (f.present) listing.entries.push_back({name, EntryKind::Folder, false});
+        }
+        return listing;
+    }
+    listing.error = FileError::Missing;
+    return listing;
 }
 
 TextSize Replayer::bannerTextSize(const std::string&) { return take<TextMeasured>("the size of a text").size; }

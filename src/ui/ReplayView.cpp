@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
 #include "ui/PictureFile.h"
@@ -250,10 +251,12 @@ void ReplayView::holdLastFrame(const QString& note) {
 }
 
 std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file) {
-    replay::FileOutcome f = replay::readFile(file);
-    if (f.error.empty()) f.error = replay::check(f.bytes);
-    if (!f.error.empty()) {
-        refuse(file, f.error);
+    files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
+    std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
+                        : !f.ok()                             ? files::describe(f.error)
+                                                              : replay::check(f.bytes);
+    if (!error.empty()) {
+        refuse(file, error);
         return std::nullopt;
     }
     return std::move(f.bytes);

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-
-#include <unistd.h>
 
 #include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
@@ -16,34 +12,20 @@
 #include "support/RecordedBot.h"
 
 namespace skidpelt::test {
-namespace fs = std::filesystem;
 using namespace skidpelt::replay;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct ReplayFolder {
-    ReplayFolder() {
-        static int counter = 0;
-        path = fs::temp_directory_path() /
-               ("skidpelt-replay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path);
-        // As installed: the check of the data folders at start then reads its pictures.
-        for (const char* sub : {"cars", "graphics", "sounds", "music", "mine"}) fs::create_directories(path / sub);
-    }
-    ~ReplayFolder() { fs::remove_all(path); }
-    void write(const std::string& sub, const std::string& bytes) const {
-        std::ofstream(path / sub, std::ios::binary) << bytes;
-    }
-    fs::path path;
-};
+// The program's folder of the sessions played here.
+constexpr const char* kFolder = "/played";
 
 // A session played on the fake platform the way the window will play it: the
 // game is built on the recorder, and every input and dialog answer goes through it.
 struct Recorded {
-    explicit Recorded(const std::string& folder, bool writing = true, std::uint64_t seed = 77)
-        : fake(folder),
+    explicit Recorded(bool writing = true, std::uint64_t seed = 77)
+        : fake(kFolder),
           rec(fake, [this] { return static_cast<std::uint64_t>(fake.nowMs); }, seed, writing),
           game(rec, seed) {
         fake.game = &game;
@@ -91,21 +73,24 @@ struct Recorded {
 
 constexpr std::string_view kCarPictureBytes = "GIF89a our own car, not decoded by the fake";
 
-// The car files the sessions choose from, with their pictures on disk and in the fake.
-void addCars(const ReplayFolder& dir, FakePlatform& fake) {
-    carfiles::writeCarFile(dir.path / "cars" / "hatch.cfo", {"Hatch", "car.gif", "Nimble", 12, 20, 2, 100});
-    carfiles::writeCarFile(dir.path / "cars" / "nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
+// The data folders as installed, so that the check of them at start reads its
+// pictures, and the car files the sessions choose from with their pictures.
+void addCars(FakePlatform& fake) {
+    const std::string dir = kFolder;
+    for (const char* sub : {"/cars", "/graphics", "/sounds", "/music", "/mine"}) fake.storeFolder(dir + sub);
+    fake.storeCar(dir + "/cars/hatch.cfo", {"Hatch", "car.gif", "Nimble", 12, 20, 2, 100});
+    fake.storeCar(dir + "/cars/nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
     // Wide as the road, so everything that comes down it is hit.
-    carfiles::writeCarFile(dir.path / "cars" / "plough.cfo", {"Plough", "wide.gif", "", 200, 200, 0, 32000});
-    carfiles::writeCarFile(dir.path / "cars" / "brittle.cfo", {"Brittle", "wide.gif", "", 200, 200, 0, 3});
-    dir.write("cars/car.gif", std::string(kCarPictureBytes));
-    dir.write("cars/wide.gif", "GIF89a wide");
-    fake.files[(dir.path / "cars" / "wide.gif").string()] = FakePlatform::makePicture(521, 40);
+    fake.storeCar(dir + "/cars/plough.cfo", {"Plough", "wide.gif", "", 200, 200, 0, 32000});
+    fake.storeCar(dir + "/cars/brittle.cfo", {"Brittle", "wide.gif", "", 200, 200, 0, 3});
+    fake.store(dir + "/cars/car.gif", kCarPictureBytes);
+    fake.store(dir + "/cars/wide.gif", "GIF89a wide");
+    fake.files[dir + "/cars/wide.gif"] = FakePlatform::makePicture(521, 40);
     // The player's own folder, with a plough of their own.
-    carfiles::writeCarFile(dir.path / "mine" / "mine.cfo", {"Mine", "own.gif", "", 200, 200, 0, 32000});
-    dir.write("mine/own.gif", "GIF89a the player's own");
-    fake.files[(dir.path / "mine" / "own.gif").string()] = FakePlatform::makePicture(521, 40);
-    fake.userCars = (dir.path / "mine").string();
+    fake.storeCar(dir + "/mine/mine.cfo", {"Mine", "own.gif", "", 200, 200, 0, 32000});
+    fake.store(dir + "/mine/own.gif", "GIF89a the player's own");
+    fake.files[dir + "/mine/own.gif"] = FakePlatform::makePicture(521, 40);
+    fake.userCars = dir + "/mine";
 }
 
 void chooseCar(Recorded& s, const std::string& file) {
@@ -284,22 +269,20 @@ struct Comparing : View {
 TEST(Replay, ScriptedSessionsReplayToTheGameTheyEndedIn) {
     for (const Session& c : kSessions) {
         SCOPED_TRACE(c.name);
-        auto dir = std::make_unique<ReplayFolder>();
-        Recorded s(dir->path.string());
-        addCars(*dir, s.fake);
+        Recorded s;
+        addCars(s.fake);
         const Bytes bytes = s.play(c.script);
         const GameState& st = s.game.state;
         const FinalState live{c.roundsPlayed, st.skill, st.score, st.carDamage, st.obstaclesHit, st.animalsLeft,
                               c.ending, s.game.rng.state()};
         {
             // Played without a recording, the game goes the same way and nothing is kept.
-            Recorded quiet(dir->path.string(), false);
-            addCars(*dir, quiet.fake);
+            Recorded quiet(false);
+            addCars(quiet.fake);
             EXPECT_LT(quiet.play(c.script).size(), 64u);
             EXPECT_EQ(quiet.rec.state(), live) << describe(quiet.rec.state());
         }
-        // The folder is gone: the replay needs nothing but the recording.
-        dir.reset();
+        // The replay needs nothing but the recording.
         Comparing view;
         view.live = &s.game;
         const Outcome out = play(bytes, view);
@@ -389,9 +372,8 @@ TEST(Replay, FormatOneRecordingsStillVerify) {
             EXPECT_EQ(out.state, recordBotSession(c.bot->session).live);
         }
         if (!c.script) continue;
-        auto dir = std::make_unique<ReplayFolder>();
-        Recorded s(dir->path.string());
-        addCars(*dir, s.fake);
+        Recorded s;
+        addCars(s.fake);
         s.play(c.script->script);
         Comparing view;
         view.live = &s.game;
@@ -436,9 +418,8 @@ void insertBefore(std::vector<Event>& events, Record r) {
 }
 
 Bytes busySession() {
-    ReplayFolder dir;
-    Recorded s(dir.path.string());
-    addCars(dir, s.fake);
+    Recorded s;
+    addCars(s.fake);
     return s.play(kSessions[2].script);
 }
 
@@ -498,11 +479,10 @@ TEST(Replay, RefusesWhatTheGameCouldNotHaveDoneOrSeen) {
 }
 
 TEST(Replay, TheViewSeesEveryInputAtItsMomentAndCanStop) {
-    ReplayFolder dir;
     Bytes bytes;
     {
-        Recorded s(dir.path.string());
-        addCars(dir, s.fake);
+        Recorded s;
+        addCars(s.fake);
         bytes = s.play(kSessions[2].script);
     }
     std::vector<std::uint64_t> recorded;
@@ -736,22 +716,6 @@ TEST(ReplayFile, RefusesWhatNoRecorderWrites) {
             EXPECT_FALSE(verify(c.bytes).ok);
         }
     }
-}
-
-TEST(ReplayFile, WrittenWholeOrNotAtAll) {
-    ReplayFolder dir;
-    const std::string path = (dir.path / "game.skr").string();
-    const Bytes bytes = thenEnd(header());
-    EXPECT_EQ(writeFile(path, bytes), "");
-    const FileOutcome back = readFile(path);
-    EXPECT_EQ(back.error, "");
-    EXPECT_EQ(back.bytes, bytes);
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
-    EXPECT_EQ(files, 1) << "no leftovers";
-    EXPECT_NE(writeFile((dir.path / "no" / "such" / "x.skr").string(), bytes), "");
-    EXPECT_EQ(readFile((dir.path / "missing.skr").string()).error, "no such file");
-    EXPECT_EQ(readFile(dir.path.string()).error, "not a regular file");
 }
 
 }  // namespace skidpelt::test
