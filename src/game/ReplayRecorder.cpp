@@ -167,13 +167,13 @@ void Recorder::hideMainWindow() {
     inner_.hideMainWindow();
 }
 
-void Recorder::messageBox(const std::string& text, const std::string& title) {
+void Recorder::messageBoxWithDetails(const std::string& text, const std::string& title, const std::string& details) {
     // "Invalid File": what the click left must be on record before whatever
     // happens while the box is up.
     if (selecting_ && !selecting_->written) writeSelection(false);
     {
         Opened open(*this, Modal::MessageBox, nullptr);
-        inner_.messageBox(text, title);
+        inner_.messageBoxWithDetails(text, title, details);
     }
     moment_ = now();
     record(moment_, MessageOK{});

@@ -69,6 +69,12 @@ bool windowManagerRunning() {
 #endif
 }
 
+// Keys go back to the window a dialog was opened over. A window manager would
+// see to it; without one the focus falls to the root window and stays there.
+void giveFocusBack(QWidget* to) {
+    if (to && to->isVisible()) to->activateWindow();
+}
+
 std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post) {
     return Audio::open(std::move(post));
 }
@@ -203,9 +209,7 @@ void QtPlatform::runModal(DialogWindow& window) {
     open_.push_back(&window);
     window.exec();
     std::erase(open_, &window);
-    // Keys go back to the window the dialog was opened over, even where no window
-    // manager hands the focus back.
-    if (QWidget* parent = window.parentWidget(); parent && parent->isVisible()) parent->activateWindow();
+    giveFocusBack(window.parentWidget());
 }
 
 void QtPlatform::runSelectCar(SelectCarDialog& dialog) {
@@ -277,16 +281,27 @@ void QtPlatform::hideMainWindow() {
 }
 
 void QtPlatform::messageBox(const std::string& text, const std::string& title) {
+    messageBoxWithDetails(text, title, {});
+}
+
+void QtPlatform::messageBoxWithDetails(const std::string& text, const std::string& title,
+                                       const std::string& details) {
     refresh();
-    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialogParent());
+    QWidget* over = dialogParent();
+    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, over);
+    if (!details.empty()) box.setDetailedText(qs(details));
     box.exec();
+    giveFocusBack(over);
 }
 
 bool QtPlatform::askYesNo(const std::string& text, const std::string& title) {
     refresh();
-    ButtonsOnlyBox box(qs(title), qs(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
+    QWidget* over = dialogParent();
+    ButtonsOnlyBox box(qs(title), qs(text), QMessageBox::Yes | QMessageBox::No, over);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    giveFocusBack(over);
+    return yes;
 }
 
 MediaPlayer& QtPlatform::midiPlayer() { return audio_->midi(); }

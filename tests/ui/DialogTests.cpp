@@ -1,9 +1,13 @@
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <filesystem>
+#include <functional>
 
 #include "UiFixture.h"
 #include "ui/DialogWindows.h"
@@ -38,9 +42,11 @@ TEST_F(DialogTest, SelectCarShowsTheCarClickedAndClosesOnlyByOkOrTheCloseBox) {
         EXPECT_EQ(child<QPlainTextEdit>(d, "Text1")->toPlainText(), "Quick off the line");
         EXPECT_EQ(child(d, "Image1")->pixmap().size(), QSize(kCarPictureWidth, kCarPictureHeight));
 
-        // Neither Escape nor Enter nor Cancel closes it.
+        // Neither Escape nor Enter nor Cancel closes it, Enter not even on OK.
         QTest::keyClick(d, Qt::Key_Escape);
         QTest::keyClick(d, Qt::Key_Return);
+        child<QPushButton>(d, "cmdOK")->setFocus();
+        QTest::keyClick(child<QPushButton>(d, "cmdOK"), Qt::Key_Return);
         click(d, "cmdCancel");
         EXPECT_TRUE(game->state.carPicture.empty()) << "Cancel forgets the car";
         EXPECT_TRUE(d->isVisible());
@@ -202,6 +208,169 @@ TEST_F(DialogTest, PlayAgainIsAnsweredOnlyByYesOrNo) {
         EXPECT_EQ(game->platform.askYesNo("Do you want to play again?", "Game Over"), yes);
         EXPECT_TRUE(tried);
     }
+}
+
+TEST_F(DialogTest, EnterPressesTheFocusedButtonWhenLetGo) {
+    const auto enterOn = [](QWidget* d, const char* name) {
+        auto* b = child<QPushButton>(d, name);
+        b->setFocus();
+        EXPECT_EQ(d->focusWidget(), b) << name;
+        // The release of a press made before the dialog opened presses nothing.
+        QTest::keyRelease(b, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible()) << name;
+        QTest::keyPress(b, Qt::Key_Return);
+        EXPECT_TRUE(b->isDown()) << name << " is down while Enter is held";
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(b, &repeat);
+        EXPECT_TRUE(d->isVisible()) << name << " acted before Enter was let go";
+        QTest::keyRelease(b, Qt::Key_Return);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;  // opens the dialog; enterOn presses its button
+        std::function<bool()> pressed;
+    };
+    RoundOverDialog report(*game);
+    AboutDialog about;
+    CheatDialog cheat(*game);
+    const Case cases[] = {
+        {"the round report's OK",
+         [&] {
+             onModal([&](QWidget* d) { enterOn(d, "Command1"); });
+             game->platform.runRoundOver(report);
+         },
+         [&] { return report.closed; }},
+        {"About's OK",
+         [&] {
+             onModal([&](QWidget* d) { enterOn(d, "Command1"); });
+             game->platform.runAbout(about);
+         },
+         [&] { return about.closed; }},
+        {"the skill dialog's 3",
+         [&] {
+             onModal([&](QWidget* d) { enterOn(d, "cmdSkill3"); });
+             game->platform.runCheat(cheat);
+         },
+         [&] { return game->state.skill == 3; }},
+    };
+    for (const Case& c : cases) {
+        c.run();
+        EXPECT_TRUE(c.pressed()) << c.what;
+    }
+}
+
+TEST_F(DialogTest, EnterPressesTheFocusedButtonOfAMessageBox) {
+    struct Case {
+        QMessageBox::StandardButton focus;
+        bool yes;
+    };
+    for (const Case c : {Case{QMessageBox::Yes, true}, Case{QMessageBox::No, false}}) {
+        onModal([&](QWidget* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr);
+            box->button(c.focus)->setFocus();
+            QTest::keyClick(box->button(c.focus), Qt::Key_Return);
+        });
+        EXPECT_EQ(game->platform.askYesNo("Do you want to play again?", "Game Over"), c.yes);
+    }
+    bool closed = false;
+    onModal([&](QWidget* d) {
+        QAbstractButton* ok = qobject_cast<QMessageBox*>(d)->button(QMessageBox::Ok);
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        closed = !d->isVisible();
+    });
+    game->platform.messageBox("Invalid File", "Skidpelt");
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(DialogTest, TheVictoryButtonsTakeTheFocusAndEnterAnswers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    game->winGame = std::make_unique<WinGameDialog>(*game);
+    game->platform.showWinGame(*game->winGame);
+    WinGameWindow* w = platform->winGameWindow();
+    EXPECT_EQ(w->focusWidget(), nullptr) << "nothing to focus while the text is typed";
+    game->winGame->showbuttons();
+    platform->refresh();
+    ASSERT_EQ(w->focusWidget(), child<QPushButton>(w, "Command1"));
+    EXPECT_EXIT(
+        {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "Enter on Yes ends the program";
+}
+
+// Every dialog and box gives the keyboard back to the window it was opened over:
+// without a window manager nobody else would.
+TEST_F(DialogTest, TheKeyboardGoesBackToTheMainWindowAfterEachDialog) {
+    MainWindow& w = showMain();
+    const auto answer = [](QWidget* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d)) {
+            (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok))->click();
+        } else if (auto* ok = d->findChild<QPushButton*>(QStringLiteral("Command1"))) {
+            ok->click();
+        } else {
+            d->close();
+        }
+    };
+    SelectCarDialog select(*game);
+    RoundOverDialog report(*game);
+    AboutDialog about;
+    CheatDialog cheat(*game);
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"Select Car", [&] { game->platform.runSelectCar(select); }},
+        {"the round report", [&] { game->platform.runRoundOver(report); }},
+        {"About", [&] { game->platform.runAbout(about); }},
+        {"the skill dialog", [&] { game->platform.runCheat(cheat); }},
+        {"a message box", [&] { game->platform.messageBox("Invalid File", "Skidpelt"); }},
+        {"the play-again question", [&] { game->platform.askYesNo("Do you want to play again?", "Game Over"); }},
+    };
+    for (const auto& [what, run] : dialogs) {
+        QWidget* opened = nullptr;
+        onModal([&](QWidget* d) {
+            opened = d;
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 2000)) << what;
+            answer(d);
+        });
+        run();
+        ASSERT_NE(opened, nullptr) << what;
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 2000))
+            << "after " << what << " the keys go to " << QApplication::activeWindow();
+    }
+}
+
+TEST_F(DialogTest, InvalidFileKeepsItsWordsAndOffersWhyAsItsDetails) {
+    std::filesystem::resize_file(folder + "/cars/testa.cfo", 300);  // cut inside the comments' record
+    SelectCarDialog model(*game);
+    QString text, title, details;
+    onModal([&](QWidget* d) {
+        auto* list = child<QListWidget>(d, "File1");
+        // The box opens inside the click and runs its own loop.
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll->deleteLater();
+            text = box->text();
+            title = box->windowTitle();
+            details = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll->start(5);
+        testing::internal::CaptureStderr();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        const std::string err = testing::internal::GetCapturedStderr();
+        // The first line; the offscreen plugin may add its own after it.
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1), "skidpelt: " + details.toStdString() + "\n")
+            << "the same words on standard error";
+        click(d, "cmdOK");
+    });
+    game->platform.runSelectCar(model);
+    EXPECT_EQ(text, "Invalid File");
+    EXPECT_EQ(title, "Skidpelt");
+    EXPECT_EQ(details.toStdString(), "invalid car file " + folder + "/cars/testa.cfo: too short");
 }
 
 TEST_F(DialogTest, SplashHandsOverToTheMainWindow) {
