@@ -3,8 +3,15 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "game/Dialogs.h"
+#include "game/Screen.h"
 
 namespace skidpelt::ui {
 
@@ -26,7 +33,80 @@ QList<QCommandLineOption> qtOptions() {
     return out;
 }
 
+// What a desktop puts round a window (a title bar and borders), in device
+// pixels, and the share of the screen a window given a scale unasked may take.
+constexpr int kFrameWidth = 16, kFrameHeight = 48;
+constexpr double kRoomShare = 0.9;
+constexpr int kLargestUnasked = 3;
+// The menu bar above the playfield, in the game's 8-point face.
+constexpr int kMenuBarHeight = 18;
+
+// While the screen is asked: the real application says again whatever the
+// question's one would say, so only a failure to start and the platform
+// plugin's words on it are passed on.
+QtMessageHandler outerHandler = nullptr;
+void startingOnly(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool platform = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
+    if ((type == QtFatalMsg || platform) && outerHandler) outerHandler(type, context, message);
+}
+
+bool fits(int n, QSize window, QSize available, double share) {
+    return n * window.width() + kFrameWidth <= share * available.width() &&
+           n * window.height() + kFrameHeight <= share * available.height();
+}
+
 }  // namespace
+
+ScaleChoice chooseScale(int requested, QSize window, QSize available, double devicePixelRatio) {
+    if (requested == 1 || (requested > 1 && available.isEmpty())) return {requested, {}};
+    if (requested > 1) {
+        int n = requested;
+        while (n > 1 && !fits(n, window, available, 1.0)) --n;
+        if (n == requested) return {n, {}};
+        return {n, QStringLiteral("skidpelt: --scale %1 makes the window %2x%3, larger than the screen's %4x%5; "
+                                  "drawing it at %6x.")
+                       .arg(requested)
+                       .arg(requested * window.width())
+                       .arg(requested * window.height())
+                       .arg(available.width())
+                       .arg(available.height())
+                       .arg(n)};
+    }
+    // A desktop that scales by itself has said how large things should be.
+    if (available.isEmpty() || std::abs(devicePixelRatio - 1.0) > 1e-3) return {};
+    for (int n = kLargestUnasked; n >= 2; --n)
+        if (fits(n, window, available, kRoomShare)) return {n, {}};
+    return {};
+}
+
+int screenScale(int requested, int argc, char** argv) {
+    if (requested == 1) return 1;
+    QSize available;
+    double ratio = 1;
+    {
+        // QGuiApplication takes Qt's own options out of argv; the real one needs them.
+        std::vector<char*> args(argv, argv + argc);
+        args.push_back(nullptr);
+        int n = argc;
+        outerHandler = qInstallMessageHandler(startingOnly);
+        {
+            const QGuiApplication probe(n, args.data());
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                ratio = screen->devicePixelRatio();
+                available = (QSizeF(screen->availableGeometry().size()) * ratio).toSize();
+            }
+        }
+        qInstallMessageHandler(outerHandler);
+    }
+    const QSize window(static_cast<int>(std::lround(double(layout::kClientWidth) / kTwipsPerPixel)),
+                       static_cast<int>(std::lround(double(layout::kClientHeight) / kTwipsPerPixel)) + kMenuBarHeight);
+    const ScaleChoice choice = chooseScale(requested, window, available, ratio);
+    if (!choice.note.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(choice.note));
+        std::fflush(stderr);
+    }
+    return choice.scale;
+}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
@@ -39,9 +119,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                      QStringLiteral("Read cars/, graphics/, sounds/ and music/ from DIR."),
                                      QStringLiteral("DIR"));
-    const QCommandLineOption scale(QStringLiteral("scale"),
-                                   QStringLiteral("Draw the whole window N times as large, N from 1 to %1.").arg(kMaxScale),
-                                   QStringLiteral("N"));
+    const QCommandLineOption scale(
+        QStringLiteral("scale"),
+        QStringLiteral("Draw the whole window N times as large, N from 1 to %1, lowered to what the screen holds. "
+                       "Without it, a screen that does not scale by itself and has room for the window at 2 or 3 "
+                       "times gets the largest of those; --scale 1 keeps it at 1.")
+            .arg(kMaxScale),
+        QStringLiteral("N"));
     const QCommandLineOption record(QStringLiteral("record"),
                                     QStringLiteral("Play, and write the whole session to FILE when the program ends."),
                                     QStringLiteral("FILE"));

@@ -69,16 +69,17 @@ int main(int argc, char** argv) {
         replay = skidpelt::ui::readReplay(options.replay);
         if (!replay) return 2;
     }
-    if (options.scale > 0) {
-        // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
-    }
-
     skidpelt::ui::QtPlatform::prepareApplication();
     qtHandler = qInstallMessageHandler(startUpMessages);
+    if (const int scale = skidpelt::ui::screenScale(options.scale, argc, argv); scale > 0) {
+        // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    }
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
+    // The screen was asked before, and the plugin said the same then.
+    heldBack.removeDuplicates();
     for (const QString& m : std::as_const(heldBack)) qWarning("%s", qPrintable(m));
     heldBack.clear();
 
