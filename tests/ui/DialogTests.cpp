@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "UiFixture.h"
 #include "ui/DialogWindows.h"
@@ -302,11 +303,21 @@ TEST_F(DialogTest, TheVictoryButtonsTakeTheFocusAndEnterAnswers) {
         << "Enter on Yes ends the program";
 }
 
-// Every dialog and box gives the keyboard back to the window it was opened over:
-// without a window manager nobody else would.
-TEST_F(DialogTest, TheKeyboardGoesBackToTheMainWindowAfterEachDialog) {
-    MainWindow& w = showMain();
-    const auto answer = [](QWidget* d) {
+// Each dialog and box the game opens, and how to answer it.
+struct EveryDialog {
+    explicit EveryDialog(Game& game) : select(game), report(game), cheat(game) {
+        const auto on = [&game](auto f) { return [&game, f] { f(game.platform); }; };
+        opens = {
+            {"Select Car", on([this](Platform& p) { p.runSelectCar(select); })},
+            {"the round report", on([this](Platform& p) { p.runRoundOver(report); })},
+            {"About", on([this](Platform& p) { p.runAbout(about); })},
+            {"the skill dialog", on([this](Platform& p) { p.runCheat(cheat); })},
+            {"a message box", on([](Platform& p) { p.messageBox("Invalid File", "Skidpelt"); })},
+            {"the play-again question",
+             on([](Platform& p) { p.askYesNo("Do you want to play again?", "Game Over"); })},
+        };
+    }
+    static void answer(QWidget* d) {
         if (auto* box = qobject_cast<QMessageBox*>(d)) {
             (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok))->click();
         } else if (auto* ok = d->findChild<QPushButton*>(QStringLiteral("Command1"))) {
@@ -314,31 +325,77 @@ TEST_F(DialogTest, TheKeyboardGoesBackToTheMainWindowAfterEachDialog) {
         } else {
             d->close();
         }
-    };
-    SelectCarDialog select(*game);
-    RoundOverDialog report(*game);
+    }
+    SelectCarDialog select;
+    RoundOverDialog report;
     AboutDialog about;
-    CheatDialog cheat(*game);
-    const std::pair<const char*, std::function<void()>> dialogs[] = {
-        {"Select Car", [&] { game->platform.runSelectCar(select); }},
-        {"the round report", [&] { game->platform.runRoundOver(report); }},
-        {"About", [&] { game->platform.runAbout(about); }},
-        {"the skill dialog", [&] { game->platform.runCheat(cheat); }},
-        {"a message box", [&] { game->platform.messageBox("Invalid File", "Skidpelt"); }},
-        {"the play-again question", [&] { game->platform.askYesNo("Do you want to play again?", "Game Over"); }},
-    };
-    for (const auto& [what, run] : dialogs) {
+    CheatDialog cheat;
+    std::vector<std::pair<const char*, std::function<void()>>> opens;
+};
+
+// Every dialog and box gives the keyboard back to the window it was opened over:
+// without a window manager nobody else would.
+TEST_F(DialogTest, TheKeyboardGoesBackToTheMainWindowAfterEachDialog) {
+    MainWindow& w = showMain();
+    EveryDialog every(*game);
+    for (const auto& [what, run] : every.opens) {
         QWidget* opened = nullptr;
         onModal([&](QWidget* d) {
             opened = d;
             EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 2000)) << what;
-            answer(d);
+            EveryDialog::answer(d);
         });
         run();
         ASSERT_NE(opened, nullptr) << what;
         EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 2000))
             << "after " << what << " the keys go to " << QApplication::activeWindow();
     }
+}
+
+// The focused control as drawn after the d-pad, and with the focus taken away:
+// the two differ only if the d-pad made the focus frame show. A default button
+// (a box's only OK) is drawn with the same frame either way.
+struct Drawn {
+    QImage framed, plain;
+    bool focusedNothing = true, alwaysFramed = false;
+};
+static Drawn drawnAfterTheDpad(InputHub& hub, QWidget* dialog) {
+    Drawn out;
+    hub.padFocus(PadDirection::Right);
+    QWidget* focused = dialog->focusWidget();
+    if (!focused || !focused->hasFocus()) return out;
+    out.focusedNothing = false;
+    out.framed = focused->grab().toImage();
+    focused->clearFocus();
+    out.plain = focused->grab().toImage();
+    auto* button = qobject_cast<QPushButton*>(focused);
+    out.alwaysFramed = button && button->isDefault();
+    focused->setFocus();
+    return out;
+}
+
+TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
+    showMain();
+    EveryDialog every(*game);
+    const auto check = [](const Drawn& d, const char* what) {
+        ASSERT_FALSE(d.focusedNothing) << what << ": the d-pad focused nothing";
+        if (!d.alwaysFramed) EXPECT_NE(d.framed, d.plain) << what << ": the focus moved unseen";
+    };
+    for (const auto& [what, run] : every.opens) {
+        Drawn drawn;
+        onModal([&](QWidget* d) {
+            drawn = drawnAfterTheDpad(*hub, d);
+            EveryDialog::answer(d);
+        });
+        run();
+        check(drawn, what);
+    }
+    game->winGame = std::make_unique<WinGameDialog>(*game);
+    game->platform.showWinGame(*game->winGame);
+    game->winGame->showbuttons();
+    platform->refresh();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(platform->winGameWindow()));
+    check(drawnAfterTheDpad(*hub, platform->winGameWindow()), "the victory dialog");
 }
 
 TEST_F(DialogTest, InvalidFileKeepsItsWordsAndOffersWhyAsItsDetails) {
