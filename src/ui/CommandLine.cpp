@@ -113,17 +113,17 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     // Qt's options are single-dash words.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("Skidpelt, a top-down arcade driving game."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print the options and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+                                     QStringLiteral("Print the version and exit."));
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                      QStringLiteral("Read cars/, graphics/, sounds/ and music/ from DIR."),
                                      QStringLiteral("DIR"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),
         QStringLiteral("Draw the whole window N times as large, N from 1 to %1, lowered to what the screen holds. "
-                       "Without it, a screen that does not scale by itself and has room for the window at 2 or 3 "
-                       "times gets the largest of those; --scale 1 keeps it at 1.")
+                       "Without it, a desktop that does not scale by itself and has room for the window at 2 or 3 "
+                       "times gets the larger of those; --scale 1 keeps it at 1.")
             .arg(kMaxScale),
         QStringLiteral("N"));
     const QCommandLineOption record(QStringLiteral("record"),

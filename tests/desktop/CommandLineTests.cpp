@@ -69,5 +69,41 @@ TEST(CommandLineOptions, TheDataFolderIsMadeAbsolute) {
               (QDir::currentPath() + "/mine").toStdString());
 }
 
+TEST(CommandLineOptions, TheScaleFitsTheScreen) {
+    const QSize window(480, 400);
+    struct Case {
+        int requested;
+        QSize available;
+        double ratio;
+        int scale;
+        const char* note;  // what the line on standard error begins with; "" for none
+    };
+    const Case cases[] = {
+        // Unasked: room round the window at 3x or 2x, on a desktop that does not scale.
+        {0, {1920, 1080}, 1.0, 2, ""},
+        {0, {3840, 2160}, 1.0, 3, ""},
+        {0, {1700, 1400}, 1.0, 3, ""},
+        {0, {1100, 900}, 1.0, 0, ""},  // 2x would leave no room
+        {0, {3840, 2160}, 2.0, 0, ""},  // the desktop scales by itself
+        {0, {}, 1.0, 0, ""},
+        // Asked: kept when it fits, else lowered with one line.
+        {1, {640, 480}, 1.0, 1, ""},
+        {3, {3840, 2160}, 1.0, 3, ""},
+        {4, {1920, 1080}, 1.0, 2,
+         "skidpelt: --scale 4 makes the window 1920x1600, larger than the screen's 1920x1080; drawing it at 2x."},
+        {2, {640, 480}, 1.0, 1, "skidpelt: --scale 2 makes the window 960x800"},
+        {4, {}, 1.0, 4, ""},  // a screen nobody could measure
+    };
+    for (const Case& c : cases) {
+        const ScaleChoice got = chooseScale(c.requested, window, c.available, c.ratio);
+        const std::string what = std::to_string(c.requested) + " on " + std::to_string(c.available.width()) + "x" +
+                                 std::to_string(c.available.height());
+        EXPECT_EQ(got.scale, c.scale) << what;
+        EXPECT_EQ(got.note.toStdString().rfind(c.note, 0), 0u) << what << ": " << got.note.toStdString();
+        EXPECT_EQ(got.note.isEmpty(), *c.note == 0) << what;
+        EXPECT_FALSE(got.note.contains('\n')) << what;
+    }
+}
+
 }  // namespace
 }  // namespace skidpelt::ui
