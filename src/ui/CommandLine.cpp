@@ -1,13 +1,13 @@
 #include "ui/CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "game/Dialogs.h"
@@ -56,6 +56,46 @@ bool fits(int n, QSize window, QSize available, double share) {
 }
 
 }  // namespace
+
+QString argumentText(const char* bytes) {
+    QString out;
+    const std::string_view b(bytes);
+    for (std::size_t i = 0; i < b.size();) {
+        const auto lead = static_cast<unsigned char>(b[i]);
+        const std::size_t len = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+        char32_t c = lead & (len == 1 ? 0x7F : 0x7F >> len);
+        bool ok = len > 0 && i + len <= b.size();
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            ok = (b[i + k] & 0xC0) == 0x80;
+            c = (c << 6) | (b[i + k] & 0x3F);
+        }
+        // Overlong forms and surrogates are not UTF-8 either.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && c >= kLeast[len] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        if (ok) {
+            out += QString::fromUcs4(&c, 1);
+            i += len;
+        } else {
+            out += QChar(char16_t(0xDC00 + lead));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string argumentBytes(const QString& text) {
+    std::string out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t u = i < text.size() ? text[i].unicode() : 0;
+        const bool kept = u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+        if (i < text.size() && !kept) continue;
+        out += text.mid(from, i - from).toUtf8().toStdString();
+        if (kept) out += char(u - 0xDC00);
+        from = i + 1;
+    }
+    return out;
+}
 
 ScaleChoice chooseScale(int requested, QSize window, QSize available, double devicePixelRatio) {
     if (requested == 1 || (requested > 1 && available.isEmpty())) return {requested, {}};
@@ -164,7 +204,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         const QString dir = parser.value(dataDir);
         if (dir.isEmpty()) return fail(QStringLiteral("--data-dir needs a folder."));
         // Absolute, so that every line about a missing file names where it was looked for.
-        out.dataDir = QFile::encodeName(QFileInfo(dir).absoluteFilePath()).toStdString();
+        std::filesystem::path folder(argumentBytes(dir));
+        if (folder.is_relative()) folder = std::filesystem::current_path() / folder;
+        std::string absolute = folder.lexically_normal().native();
+        if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+        out.dataDir = absolute;
     }
     if (parser.isSet(scale)) {
         bool ok = false;
@@ -175,7 +219,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         out.scale = n;
     }
     // File names as the file system's bytes, as given: they name the file in every message.
-    const auto fileOf = [&](const QCommandLineOption& o) { return QFile::encodeName(parser.value(o)).toStdString(); };
+    const auto fileOf = [&](const QCommandLineOption& o) { return argumentBytes(parser.value(o)); };
     if (parser.isSet(record) && parser.isSet(replay))
         return fail(QStringLiteral("--record and --replay cannot be used together."));
     if (parser.isSet(verify) && !parser.isSet(replay)) return fail(QStringLiteral("--verify goes with --replay FILE."));

@@ -25,8 +25,15 @@ struct CommandLine {
 
 inline constexpr int kMaxScale = 4;
 
-// `arguments` as QCoreApplication would give them, the program first.
+// `arguments` as argumentText gives them, the program first.
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// An argument's bytes as text for the parser, UTF-8 where they are UTF-8 and
+// each other byte kept as a lone surrogate, U+DC80 to U+DCFF: a file name need
+// not be UTF-8, and must name the same file after parsing. argumentBytes gives
+// the bytes back; it is also how any text the parser gave is written out.
+QString argumentText(const char* bytes);
+std::string argumentBytes(const QString& text);
 
 // How large to draw the window: N device pixels to a pixel, or 0 to leave the
 // desktop's own scaling alone. `note` is the one line for standard error when

@@ -46,14 +46,14 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
 int main(int argc, char** argv) {
     using skidpelt::ui::CommandLine;
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 0; i < argc; ++i) arguments.append(skidpelt::ui::argumentText(argv[i]));
     const CommandLine options = skidpelt::ui::parseCommandLine(arguments);
     switch (options.action) {
         case CommandLine::Action::ShowHelp:
         case CommandLine::Action::ShowVersion:
         case CommandLine::Action::Fail: {
             std::FILE* out = options.action == CommandLine::Action::Fail ? stderr : stdout;
-            std::fputs(options.text.toLocal8Bit().constData(), out);
+            std::fputs(skidpelt::ui::argumentBytes(options.text).c_str(), out);
             return options.exitStatus();
         }
         case CommandLine::Action::Verify:

@@ -1,4 +1,7 @@
 #include <QDir>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "ui/CommandLine.h"
@@ -54,8 +57,9 @@ TEST(CommandLineOptions, EachOptionAndEachMistake) {
         EXPECT_EQ(got.scale, c.scale) << what.toStdString();
         EXPECT_EQ(got.text.toStdString().rfind(c.text, 0), 0u) << what.toStdString() << "\n" << got.text.toStdString();
         EXPECT_EQ(got.exitStatus(), c.action == Action::Fail ? 2 : 0) << what.toStdString();
-        if (c.action != Action::Fail)
+        if (c.action != Action::Fail) {
             EXPECT_EQ(c.action == Action::Play ? got.recordTo : got.replay, c.file) << what.toStdString();
+        }
         if (c.action == Action::Fail) {
             EXPECT_EQ(got.text.count(QLatin1String("skidpelt: ")), 1) << "one line of error";
         }
@@ -67,6 +71,36 @@ TEST(CommandLineOptions, TheDataFolderIsMadeAbsolute) {
     EXPECT_EQ(parseCommandLine({"skidpelt", "--data-dir", "/srv/skidpelt"}).dataDir, "/srv/skidpelt");
     EXPECT_EQ(parseCommandLine({"skidpelt", "--data-dir=mine"}).dataDir,
               (QDir::currentPath() + "/mine").toStdString());
+}
+
+// A file name is bytes, UTF-8 or not; it must name the same file after parsing.
+TEST(CommandLineOptions, FileNamesKeepTheirBytes) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string CommandLine::*file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{"--replay", "r\xff.skr"}, &CommandLine::replay, "r\xff.skr"},
+        {{"--replay=caf\xe9.skr", "--verify"}, &CommandLine::replay, "caf\xe9.skr"},  // Latin-1
+        {{"--record", "caf\xc3\xa9.skr"}, &CommandLine::recordTo, "caf\xc3\xa9.skr"},  // UTF-8 as it is
+        {{"--record", "\xf0\x9f\x9a\x97\xed\xa0\x80\xc0\xaf.skr"}, &CommandLine::recordTo,  // a car, a surrogate, an overlong '/'
+         "\xf0\x9f\x9a\x97\xed\xa0\x80\xc0\xaf.skr"},
+        {{"--record", "cut\xe2\x82"}, &CommandLine::recordTo, "cut\xe2\x82"},  // a sequence cut short
+    };
+    for (const Case& c : cases) {
+        QStringList arguments{"skidpelt"};
+        for (const char* a : c.args) arguments << argumentText(a);
+        const CommandLine got = parseCommandLine(arguments);
+        EXPECT_NE(got.action, Action::Fail) << c.bytes << "\n" << got.text.toStdString();
+        EXPECT_EQ(got.*c.file, c.bytes);
+    }
+    EXPECT_EQ(parseCommandLine({"skidpelt", "--data-dir", argumentText("/srv/d\xfe\xfd")}).dataDir, "/srv/d\xfe\xfd");
+    EXPECT_EQ(parseCommandLine({"skidpelt", "--data-dir", argumentText("d\xfe/")}).dataDir,
+              std::filesystem::current_path().native() + "/d\xfe");
+    // An error names the argument with its own bytes.
+    const CommandLine stray = parseCommandLine({"skidpelt", argumentText("level\xff")});
+    EXPECT_EQ(argumentBytes(stray.text).rfind("skidpelt: unexpected argument 'level\xff'.\n", 0), 0u);
 }
 
 TEST(CommandLineOptions, TheScaleFitsTheScreen) {
