@@ -1,7 +1,9 @@
-// The options are told three times: by --help, by the man page and by the
-// README's table. --help is the one source: the other two name the same options
-// with the same values, and each says first what --help says.
+// The game's options are told three times: by --help, by the man page and by
+// the README's table. --help is the one source: the other two name the same
+// options with the same values, and each says first what --help says. The car
+// tool's man page names the options its --help lists.
 #include <QFile>
+#include <QProcess>
 #include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ void nameAndValue(const QString& spec, Options& into, const QString& text) {
     into[m.captured(1)] = {m.captured(2), text.simplified()};
 }
 
+// The usage's entries, each a line "  --name <VALUE>  text" and the lines after
+// it; what comes before the first entry is not one.
 Options fromHelp(const QString& help) {
     Options out;
     QString spec, text;
@@ -39,7 +43,8 @@ Options fromHelp(const QString& help) {
         spec.clear();
         text.clear();
     };
-    for (const QString& line : help.section(QStringLiteral("Options:\n"), 1).split('\n')) {
+    for (const QString& line : help.split('\n')) {
+        if (line.isEmpty()) flush();
         if (line.startsWith(QLatin1String("  -"))) {
             flush();
             const qsizetype gap = line.indexOf(QLatin1String("  "), 2);
@@ -76,7 +81,8 @@ Options fromManPage(const QString& page) {
     Options out;
     const QString section = page.section(QStringLiteral(".SH OPTIONS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
     const QString options = section.section(QStringLiteral("\n.PP\n"), 0, 0);
-    for (const QString& entry : options.split(QStringLiteral(".TP\n"), Qt::SkipEmptyParts)) {
+    // Words before the first entry are about them all.
+    for (const QString& entry : options.split(QStringLiteral(".TP\n")).mid(1)) {
         QStringList lines = entry.split('\n', Qt::SkipEmptyParts);
         const QString tag = plainRoff(lines.takeFirst());
         QStringList words;
@@ -119,6 +125,16 @@ TEST(OptionTexts, TheManPageAndTheReadmeSayWhatHelpSays) {
             EXPECT_EQ(firstSentence(t.text).toStdString(), firstSentence(it->text).toStdString()) << what;
         }
     }
+}
+
+TEST(OptionTexts, TheCarToolsManPageNamesTheOptionsItsHelpLists) {
+    QProcess tool;
+    tool.start(QStringLiteral(SKIDPELT_CAR), {QStringLiteral("--help")});
+    ASSERT_TRUE(tool.waitForFinished(30000)) << "only a hang fails";
+    const Options help = fromHelp(QString::fromUtf8(tool.readAllStandardOutput()));
+    ASSERT_TRUE(help.contains("--damage")) << "the usage no longer reads as expected";
+    EXPECT_EQ(fromManPage(readSource("dist/skidpelt-car.6.in")).keys().join(' ').toStdString(),
+              help.keys().join(' ').toStdString());
 }
 
 }  // namespace
