@@ -26,10 +26,10 @@ QString readSource(const char* path) {
 }
 
 // "-h, --help" or "--data-dir DIR": the long name, and the value after it.
-void nameAndValue(const QString& spec, Options& into, const QString& text) {
+void nameAndValue(const QString& names, Options& into, const QString& text) {
     static const QRegularExpression re(QStringLiteral("(--[a-z-]+)(?:[ =]<?([A-Z]+)>?)?"));
-    const QRegularExpressionMatch m = re.match(spec);
-    EXPECT_TRUE(m.hasMatch()) << spec.toStdString();
+    const QRegularExpressionMatch m = re.match(names);
+    EXPECT_TRUE(m.hasMatch()) << names.toStdString();
     into[m.captured(1)] = {m.captured(2), text.simplified()};
 }
 
@@ -37,10 +37,10 @@ void nameAndValue(const QString& spec, Options& into, const QString& text) {
 // it; what comes before the first entry is not one.
 Options fromHelp(const QString& help) {
     Options out;
-    QString spec, text;
+    QString names, text;
     const auto flush = [&] {
-        if (!spec.isEmpty()) nameAndValue(spec, out, text);
-        spec.clear();
+        if (!names.isEmpty()) nameAndValue(names, out, text);
+        names.clear();
         text.clear();
     };
     for (const QString& line : help.split('\n')) {
@@ -48,7 +48,7 @@ Options fromHelp(const QString& help) {
         if (line.startsWith(QLatin1String("  -"))) {
             flush();
             const qsizetype gap = line.indexOf(QLatin1String("  "), 2);
-            spec = line.mid(2, gap - 2);
+            names = line.mid(2, gap - 2);
             text = line.mid(gap);
         } else {
             text += ' ' + line;
