@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The .deb installs, starts, finds its data, validates, and comes off again.
+# The .deb passes lintian, installs, starts, finds its data, validates, and
+# comes off again; the source tarball holds exactly the tracked files.
 # Run as root or with sudo: it installs the package on this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,23 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "ci-package-check: $*" >&2; exit 1; }
+
+# No error and no warning, and none of the hardening Debian expects missing
+# (lintian tells a missing one only as information).
+lint_status=0
+lint=$(lintian --pedantic --info --display-experimental --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
+  lint_status=$?
+lint=$(grep -v 'running with root privileges' <<<"$lint" || true)
+[ -n "$lint" ] && echo "$lint"
+if [ "$lint_status" -ne 0 ] || grep -q 'hardening-' <<<"$lint"; then fail "lintian objects to $deb"; fi
+
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  tarball=build-package/skidpelt-$version.tar.gz
+  if ! diff <(comm -23 <(git ls-files | sort) <(git ls-files -d | sort)) <(tar tzf "$tarball" | sed "s,^skidpelt-$version/,," | sort) >"$scratch/tar.diff"; then
+    cat "$scratch/tar.diff" >&2
+    fail "$tarball does not hold exactly the tracked files (< tracked only, > in the tarball only)"
+  fi
+fi
 
 "${sudo[@]}" apt-get install -y -qq "./$deb" >/dev/null
 game=$(dpkg -L skidpelt | grep -E '/(games|bin)/skidpelt$')
@@ -44,9 +62,13 @@ game_pid=
 
 desktop-file-validate "/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
-if command -v appstream-util >/dev/null; then
-  appstream-util validate-relax --nonet "/usr/share/metainfo/$app_id.metainfo.xml"
-fi
+appstream-util validate-relax --nonet "/usr/share/metainfo/$app_id.metainfo.xml"
+# The menu starts the game by its full path: /usr/games is not on every PATH.
+exec_line=$(grep '^Exec=' "/usr/share/applications/$app_id.desktop")
+[ "$exec_line" = "Exec=$game" ] || fail "the menu entry says $exec_line, not Exec=$game"
+for doc in README.md changelog.gz copyright; do
+  [ -f "/usr/share/doc/skidpelt/$doc" ] || fail "no /usr/share/doc/skidpelt/$doc"
+done
 icons=$(dpkg -L skidpelt | grep -c '/icons/hicolor/.*/apps/skidpelt\.png$' || true)
 [ "$icons" -gt 0 ] || echo "ci-package-check: note: the package holds no menu icons yet"
 

@@ -83,7 +83,7 @@ for bin in "$out"/targets/*_fuzz; do
   fi
 
   # Source lines covered by the corpus as it now stands.
-  lines="no coverage tools"
+  lines="not measured: no llvm-profdata and llvm-cov beside clang (scripts/install-deps.sh fuzz installs them)"
   if [ -x "$profdata" ] && [ -x "$llvmcov" ]; then
     cov=$out/coverage/$name
     rm -f "$cov".profraw

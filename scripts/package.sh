@@ -12,7 +12,24 @@ fi
 cmake --preset package >/dev/null
 cmake --build --preset package -j "$jobs"
 rm -f build-package/skidpelt*.deb build-package/skidpelt-*.tar.gz
-(cd build-package && cpack -G DEB >/dev/null && cpack --config CPackSourceConfig.cmake >/dev/null)
-for f in build-package/skidpelt*.deb build-package/skidpelt-*.tar.gz; do
+(cd build-package && cpack -G DEB >/dev/null)
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-package/CMakeCache.txt)
+name=skidpelt-$version
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # Exactly the files git tracks, as they stand in the tree: nothing ignored,
+  # nothing untracked. Dated by the last commit, so that it builds the same twice.
+  git ls-files -z --cached |
+    while IFS= read -r -d '' f; do
+      if [ -e "$f" ] || [ -L "$f" ]; then printf '%s\0' "$f"; fi
+    done |
+    tar --null --no-recursion --sort=name --owner=0 --group=0 --numeric-owner \
+      --mtime="@$(git log -1 --format=%ct)" --transform="flags=r;s,^,$name/," -cf - -T - |
+    gzip -9n >"build-package/$name.tar.gz"
+else
+  # An unpacked tarball: all of it is the source, but for the build folders.
+  (cd build-package && cpack --config CPackSourceConfig.cmake >/dev/null)
+fi
+for f in build-package/skidpelt*.deb "build-package/$name.tar.gz"; do
   echo "built $f"
 done

@@ -177,24 +177,26 @@ std::vector<std::uint8_t> encodeCarFile(const CarRecord& car) {
 WriteOutcome writeCarFile(const std::filesystem::path& file, const CarRecord& car) {
     using E = WriteOutcome::Error;
     const auto bytes = encodeCarFile(car);
+    const auto failed = [] { return WriteOutcome{E::CannotWrite, errno}; };
     // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) instead of waiting
     // for one. No O_TRUNC: nothing is cut before fstat has seen a regular file.
     Fd f{::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644)};
-    if (f.fd < 0) return {(errno == ENXIO || errno == EISDIR) ? E::NotRegular : E::CannotWrite};
+    if (f.fd < 0) return (errno == ENXIO || errno == EISDIR) ? WriteOutcome{E::NotRegular} : failed();
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0) return {E::CannotWrite};
+    if (::fstat(f.fd, &st) != 0) return failed();
     if (!S_ISREG(st.st_mode)) return {E::NotRegular};
-    if (::ftruncate(f.fd, 0) != 0) return {E::CannotWrite};
+    if (::ftruncate(f.fd, 0) != 0) return failed();
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return {E::CannotWrite};
+        if (n < 0) return failed();
+        if (n == 0) return {E::CannotWrite, ENOSPC};
         done += static_cast<std::size_t>(n);
     }
     const int fd = f.fd;
     f.fd = -1;
-    if (::close(fd) != 0) return {E::CannotWrite};
+    if (::close(fd) != 0) return failed();
     return {};
 }
 

@@ -80,6 +80,7 @@ struct WriteOutcome {
         NotRegular,   // the name is taken by a folder, FIFO, device or socket
         CannotWrite,  // permissions, a missing folder, a full disk
     } error = Error::None;
+    int errorNumber = 0;  // the errno behind a CannotWrite, for saying why
     explicit operator bool() const { return error == Error::None; }
 };
 // Creates the file or replaces a regular file's contents. Anything else already

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +29,27 @@ namespace {
 QtMessageHandler qtHandler = nullptr;
 QStringList heldBack;
 
+// Qt's words for a display plugin that is not there, made into what to install.
+QString missingPlugin(const QString& reason) {
+    static const QRegularExpression notFound(QStringLiteral("^Could not find the Qt platform plugin \"([^\"]+)\""));
+    const QRegularExpressionMatch m = notFound.match(reason);
+    if (!m.hasMatch()) return reason;
+    const QString name = m.captured(1);
+    // Debian's: X's plugin and the headless ones come with Qt's GUI library, Wayland's apart.
+    static const QStringList withQtGui{"xcb", "offscreen", "minimal", "minimalegl", "eglfs", "linuxfb", "vnc",
+                                       "vkkhrdisplay"};
+    const char* package = name.startsWith(QLatin1String("wayland")) ? "qt6-wayland"
+                          : withQtGui.contains(name)                ? "libqt6gui6"
+                                                                    : nullptr;
+    if (!package) return reason;
+    return QStringLiteral("Qt's display plugin \"%1\" is not installed (install the package %2)")
+        .arg(name, QLatin1String(package));
+}
+
 void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
         const QString reason = heldBack.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0) : heldBack.constFirst();
-        std::fprintf(stderr, "skidpelt: cannot open a display: %s\n", qPrintable(reason.trimmed()));
+        std::fprintf(stderr, "skidpelt: cannot open a display: %s\n", qPrintable(missingPlugin(reason.trimmed())));
         std::fflush(stderr);
         std::_Exit(1);
     }

@@ -59,8 +59,7 @@ TEST(CommandLineOptions, EachOptionAndEachMistake) {
         EXPECT_EQ(got.exitStatus(), c.action == Action::Fail ? 2 : 0) << what.toStdString();
         if (c.action != Action::Fail) {
             EXPECT_EQ(c.action == Action::Play ? got.recordTo : got.replay, c.file) << what.toStdString();
-        }
-        if (c.action == Action::Fail) {
+        } else {
             EXPECT_EQ(got.text.count(QLatin1String("skidpelt: ")), 1) << "one line of error";
         }
     }

@@ -12,7 +12,8 @@ foreach(f
     ${BINDIR}/skidpelt ${BINDIR}/skidpelt-car
     share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
     share/man/man6/skidpelt.6.gz share/man/man6/skidpelt-car.6.gz
-    share/doc/skidpelt/LICENSE
+    share/doc/skidpelt/LICENSE share/doc/skidpelt/copyright share/doc/skidpelt/changelog.gz
+    share/doc/skidpelt/README.md
     share/skidpelt/cars/hatch.cfo share/skidpelt/cars/hatch.gif share/skidpelt/graphics/obs/cone.gif
     share/skidpelt/sounds/ddeath.wav share/skidpelt/music/1.mid)
   if(NOT EXISTS ${PREFIX}/${f})
@@ -31,6 +32,29 @@ execute_process(COMMAND find ${PREFIX} ( -type f ! -perm -o+r ) -o ( -type d ! -
 if(unreadable)
   message(FATAL_ERROR "not readable by every user:\n${unreadable}")
 endif()
+
+# The menu entry starts the game by its full path, whatever the user's PATH holds;
+# paths a shell would split or expand are quoted as the desktop entry format says.
+include(${DIST}/DesktopEntry.cmake)
+file(STRINGS ${PREFIX}/share/applications/${APP_ID}.desktop exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=${PREFIX}/${BINDIR}/skidpelt")
+  message(FATAL_ERROR "the menu entry says ${exec}, not the installed ${PREFIX}/${BINDIR}/skidpelt")
+endif()
+foreach(case
+    "/usr/games|/usr/games"
+    "/opt/my games|\"/opt/my games\""
+    "/opt/100%|/opt/100%%"
+    "/opt/\"q\"|\"/opt/\\\\\"q\\\\\"\""
+    "/opt/a\\b|\"/opt/a\\\\\\\\b\""
+    "/opt/$HOME|\"/opt/\\\\$HOME\"")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 path)
+  list(GET case 1 wanted)
+  desktop_exec("${path}" got)
+  if(NOT got STREQUAL wanted)
+    message(FATAL_ERROR "${path} goes into Exec as ${got}, not ${wanted}")
+  endif()
+endforeach()
 
 execute_process(COMMAND ${PREFIX}/${BINDIR}/skidpelt TIMEOUT 2 ERROR_VARIABLE err OUTPUT_QUIET)
 if(err MATCHES "skidpelt: no data")

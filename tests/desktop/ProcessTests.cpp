@@ -54,7 +54,7 @@ class Game {
 public:
     // `env` is added to a small environment of our own; a value of null unsets.
     Game(const Scratch& scratch, const std::vector<std::string>& args,
-         const std::map<std::string, std::optional<std::string>>& env)
+         const std::map<std::string, std::optional<std::string>>& env, const std::string& program = SKIDPELT_GAME)
         : out_(scratch.path / "stdout"), err_(scratch.path / "stderr") {
         std::map<std::string, std::string> vars;
         for (char** e = environ; *e; ++e) {
@@ -69,7 +69,7 @@ public:
             if (v) vars[k] = *v;
             else vars.erase(k);
         }
-        std::vector<std::string> envStrings, argStrings{SKIDPELT_GAME};
+        std::vector<std::string> envStrings, argStrings{program};
         for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
         argStrings.insert(argStrings.end(), args.begin(), args.end());
         std::vector<char*> envp, argv;
@@ -171,6 +171,40 @@ TEST(GameProcess, HelpAndVersionNeedNoDisplayAndNoDisplayIsOneLine) {
         if (c.status == 1) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
+    }
+}
+
+TEST(GameProcess, WithoutItsDisplayPluginTheGameSaysWhatToInstall) {
+    // A copy of the game whose qt.conf points Qt at a folder without plugins: a
+    // system without the package, as Qt sees it.
+    Scratch s;
+    fs::create_directories(s.path / "bin" / "no-plugins");
+    const fs::path game = s.path / "bin" / "skidpelt";
+    fs::copy_file(SKIDPELT_GAME, game);
+    std::ofstream(s.path / "bin" / "qt.conf") << "[Paths]\nPlugins = no-plugins\n";
+    struct Case {
+        std::map<std::string, std::optional<std::string>> env;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{{"QT_QPA_PLATFORM", "wayland"}},
+         "skidpelt: cannot open a display: Qt's display plugin \"wayland\" is not installed (install the package "
+         "qt6-wayland)\n"},
+        // A Wayland session picks Wayland's plugin by itself.
+        {{{"QT_QPA_PLATFORM", std::nullopt}, {"XDG_SESSION_TYPE", "wayland"}, {"XDG_CURRENT_DESKTOP", "KDE"},
+          {"WAYLAND_DISPLAY", "wayland-0"}},
+         "skidpelt: cannot open a display: Qt's display plugin \"wayland\" is not installed (install the package "
+         "qt6-wayland)\n"},
+        {{{"QT_QPA_PLATFORM", "xcb"}},
+         "skidpelt: cannot open a display: Qt's display plugin \"xcb\" is not installed (install the package "
+         "libqt6gui6)\n"},
+        {{{"QT_QPA_PLATFORM", "no-such-platform"}},
+         "skidpelt: cannot open a display: Could not find the Qt platform plugin \"no-such-platform\" in \"\"\n"},
+    };
+    for (const Case& c : cases) {
+        Game g(s, {}, c.env, game.string());
+        EXPECT_EQ(g.waitExit(kLimit), 1);
+        EXPECT_EQ(g.stderrText(), c.err);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace skidpelt::carcli {
 namespace {
@@ -10,6 +11,32 @@ std::string byteAt(std::string_view text, std::size_t at) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(text[at]));
     return "byte " + std::to_string(at + 1) + " (" + hex + ")";
+}
+
+// The first control character of well-formed UTF-8: C0, DEL or C1 (U+0080 to
+// U+009F, two bytes from 0xC2). Its code point and the byte it starts at.
+std::optional<std::pair<unsigned, std::size_t>> controlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) return std::pair{unsigned{b}, i};
+        if (b == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) return std::pair{unsigned{next}, i};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string codePoint(unsigned c) {
+    char out[8];
+    std::snprintf(out, sizeof out, "U+%04X", c);
+    return out;
+}
+
+std::string byteEscape(char c) {
+    char out[8];
+    std::snprintf(out, sizeof out, "\\x%02X", static_cast<unsigned char>(c));
+    return out;
 }
 
 bool parseNumber(std::string_view text, std::int16_t& out) {
@@ -52,6 +79,9 @@ std::variant<carfiles::CarRecord, std::string> carFromOptions(const MakeOptions&
         const auto r = carfiles::toWindows1252(given);
         using E = carfiles::TextConversion::Error;
         if (r.error == E::InvalidUtf8) return "--" + std::string(key) + " is not valid UTF-8 at " + byteAt(given, r.at);
+        if (const auto control = controlCharacter(given))
+            return "--" + std::string(key) + " holds a control character (" + codePoint(control->first) +
+                   ") at byte " + std::to_string(control->second + 1) + "; texts are one line of characters";
         if (r.error == E::NoCodePageByte)
             return "--" + std::string(key) + " has a character outside Windows-1252 at byte " + std::to_string(r.at + 1);
         if (r.bytes.size() > carfiles::kMaxTextLength) return "--" + std::string(key) + " is longer than 126 characters";
@@ -64,10 +94,33 @@ std::variant<carfiles::CarRecord, std::string> carFromOptions(const MakeOptions&
         {"damage", {&o.damage, &car.damageLimit}}};
     for (const auto& [key, field] : numbers) {
         if (!parseNumber(*field.first, *field.second))
-            return "--" + std::string(key) + " needs a whole number from -32768 to 32767";
+            return "--" + std::string(key) + " needs a whole number from -32768 to 32767, not '" +
+                   printable(*field.first) + "'";
     }
     if (!carfiles::safePicturePath(carsFolder, car.picture)) return "--picture must name a file inside the cars folder";
     return car;
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t len = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
+        const bool wellFormed =
+            len > 0 && i + len <= text.size() && !carfiles::invalidUtf8At(text.substr(i, len));
+        const bool control = b < 0x20 || b == 0x7F || (len == 2 && b == 0xC2 && wellFormed &&
+                                                        static_cast<unsigned char>(text[i + 1]) <= 0x9F);
+        if (!wellFormed || control) {
+            // A C1 control goes out as both its bytes, a stray byte alone.
+            const std::size_t n = control ? len : 1;
+            for (std::size_t k = 0; k < n; ++k) out += byteEscape(text[i + k]);
+            i += n;
+        } else {
+            out.append(text.substr(i, len));
+            i += len;
+        }
+    }
+    return out;
 }
 
 std::optional<std::filesystem::path> userCarFolder(const char* xdgDataHome, const char* home) {

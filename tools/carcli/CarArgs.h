@@ -24,22 +24,27 @@ struct MakeOptions {
     std::string name, picture, comments, accel, braking, coasting, damage;
 };
 
-// The car, or one line saying which option is wrong and why. The picture must
-// name a file inside `carsFolder`, the folder the car file goes into.
+// The car, or one line saying which option is wrong and why. Texts hold no
+// control characters: the game shows each on one line. The picture must name a
+// file inside `carsFolder`, the folder the car file goes into.
 std::variant<carfiles::CarRecord, std::string> carFromOptions(const MakeOptions& o,
                                                                const std::filesystem::path& carsFolder);
+
+// A text from the command line or a car file, fit to print on a terminal:
+// control characters, and every byte of text that is not UTF-8, as \xNN.
+std::string printable(std::string_view text);
 
 // The player's own car folder: $XDG_DATA_HOME/skidpelt/cars, or
 // ~/.local/share/skidpelt/cars when it is unset, empty or relative. Nothing
 // when neither that nor HOME gives an absolute folder.
 std::optional<std::filesystem::path> userCarFolder(const char* xdgDataHome, const char* home);
 
-// `make OUT`: a bare file name (no '/') goes into the user's car folder,
-// anything else is used as given.
+// `make OUT` and `show FILE`: a bare file name (no '/') is in the user's car
+// folder, anything else is used as given.
 bool isBareName(std::string_view out);
-// Where `make OUT` writes, or nothing when OUT names no file: empty, or a bare
-// "." or ".." that would be the folder itself or climb out of it, or a bare
-// name with no car folder of the player's own to put it in.
+// The file `make OUT` writes or `show OUT` reads, or nothing when OUT names no
+// file: empty, or a bare "." or ".." that would be the folder itself or climb
+// out of it, or a bare name with no car folder of the player's own to put it in.
 std::optional<std::filesystem::path> outputPath(std::string_view out,
                                                 const std::optional<std::filesystem::path>& userFolder);
 

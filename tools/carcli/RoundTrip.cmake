@@ -3,11 +3,13 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-# run(CODE ARGS...): the tool, with the VAR=VALUE settings in RUN_ENV, must exit
-# with CODE. A blocked call fails on the timeout instead of hanging the suite.
+# run(CODE ARGS...): the tool, with the VAR=VALUE settings in RUN_ENV, in the
+# folder RUN_DIR, must exit with CODE. A blocked call fails on the timeout
+# instead of hanging the suite.
 set(RUN_ENV)
+set(RUN_DIR ${WORK})
 function(run expected_code)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${RUN_ENV} ${TOOL} ${ARGN}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${RUN_ENV} ${TOOL} ${ARGN} WORKING_DIRECTORY ${RUN_DIR}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
   if(NOT code STREQUAL expected_code)
     message(FATAL_ERROR "skidpelt-car ${ARGN}: exit ${code}, wanted ${expected_code}\n${out}${err}")
@@ -65,18 +67,60 @@ if(NOT EXISTS ${WORK}/home/.local/share/skidpelt/cars/van.cfo)
   message(FATAL_ERROR "with XDG_DATA_HOME empty the car goes to ~/.local/share/skidpelt/cars")
 endif()
 
+# A bare name to show is one in the player's folder, as for make.
+set(RUN_ENV XDG_DATA_HOME=${WORK}/xdg)
+run(0 show van.cfo)
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "show of a bare name read back:\n${out}")
+endif()
+run(1 show nothing.cfo)
+expect_err("^skidpelt-car: no such file: ${WORK}/xdg/skidpelt/cars/nothing.cfo\n$")
+# One here and none there: the line says how to reach the one here.
+run(1 show eq.cfo)
+expect_err("no such file: ${WORK}/xdg/skidpelt/cars/eq.cfo \\(for the one in this folder, say ./eq.cfo\\)")
+set(RUN_ENV)
+run(1 show ${WORK}/nothing.cfo)
+expect_err("^skidpelt-car: no such file: ${WORK}/nothing.cfo\n$")
+
+# The car is written even when the game would refuse its picture, with a warning
+# on standard error; with the picture beside it, not a word.
+file(MAKE_DIRECTORY ${WORK}/warned)
+run(0 make ${WORK}/warned/van.cfo ${van})
+expect_err("^skidpelt-car: warning: there is no picture van.gif in ${WORK}/warned; ")
+run(0 show ${WORK}/warned/van.cfo)
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "the warned car read back:\n${out}")
+endif()
+file(COPY_FILE ${PICTURE} ${WORK}/warned/van.gif)
+run(0 make ${WORK}/warned/van.cfo ${van})
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "a car the game takes drew:\n${err}")
+endif()
+
 run(0 --help)
 if(NOT out MATCHES "^Usage:\n  skidpelt-car show FILE\n" OR NOT out MATCHES "--opt=VALUE")
   message(FATAL_ERROR "--help printed:\n${out}")
 endif()
 run(0 -h)
-run(0 --version)
-if(NOT out STREQUAL "skidpelt-car ${VERSION}\n")
-  message(FATAL_ERROR "--version printed: ${out}")
-endif()
+foreach(v --version -v)
+  run(0 ${v})
+  if(NOT out STREQUAL "skidpelt-car ${VERSION}\n")
+    message(FATAL_ERROR "${v} printed: ${out}")
+  endif()
+endforeach()
+
+# Each option once: whichever value the tool took, the other would be lost.
+run(2 make ${WORK}/bad.cfo --name X --name Y --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+expect_err("--name is given more than once")
+run(2 make ${WORK}/bad.cfo --name X --picture x.gif --accel=1 --accel 2 --braking 1 --coasting 1 --damage 1)
+expect_err("--accel is given more than once")
+run(2 -v --version)
 
 run(2 make ${WORK}/bad.cfo --name X --picture ../x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
 run(2 make ${WORK}/bad.cfo --name X --picture x.gif --accel 40000 --braking 1 --coasting 1 --damage 1)
+expect_err("--accel needs a whole number from -32768 to 32767, not '40000'")
+run(2 make ${WORK}/bad.cfo --name "X\tY" --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
+expect_err("--name holds a control character \\(U[+]0009\\)")
 run(2 make ${WORK}/bad.cfo --name X --picture x.gif --accel 1 --braking 1 --coasting 1)
 string(REPEAT "n" 127 long)
 run(2 make ${WORK}/bad.cfo --name ${long} --picture x.gif --accel 1 --braking 1 --coasting 1 --damage 1)
@@ -114,5 +158,8 @@ run(1 make ${WORK}/fifo.cfo ${van})
 expect_err("is not a regular file")
 file(MAKE_DIRECTORY ${WORK}/folder.cfo)
 run(1 make ${WORK}/folder.cfo ${van})
+# A failed write says why, in the system's words.
+run(1 make ${WORK}/van.cfo/inside.cfo ${van})
+expect_err("^skidpelt-car: cannot write ${WORK}/van.cfo/inside.cfo: Not a directory\n$")
 run(1 show ${WORK}/fifo.cfo)
 run(1 show ${WORK}/missing.cfo)
