@@ -379,7 +379,9 @@ TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
     EveryDialog every(*game);
     const auto check = [](const Drawn& d, const char* what) {
         ASSERT_FALSE(d.focusedNothing) << what << ": the d-pad focused nothing";
-        if (!d.alwaysFramed) EXPECT_NE(d.framed, d.plain) << what << ": the focus moved unseen";
+        if (!d.alwaysFramed) {
+            EXPECT_NE(d.framed, d.plain) << what << ": the focus moved unseen";
+        }
     };
     for (const auto& [what, run] : every.opens) {
         Drawn drawn;
