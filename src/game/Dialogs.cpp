@@ -92,10 +92,12 @@ void SelectCarDialog::File1_Click(const std::string& fileName) {
     const std::string folder =
         listed == files.end() ? std::string() : folders[static_cast<std::size_t>(listed - files.begin())];
     const std::string path = folder + "/" + fileName;
-    // The box says only "Invalid File"; whoever started the game also learns why.
+    // The box says "Invalid File"; why is said on standard error and, in the
+    // same words, behind the box's details.
     const auto invalid = [&](const std::string& reason) {
-        g_.platform.warn("skidpelt: invalid car file " + (folder.empty() ? fileName : path) + ": " + reason);
-        g_.platform.messageBox("Invalid File", "Skidpelt");
+        const std::string why = "invalid car file " + (folder.empty() ? fileName : path) + ": " + reason;
+        g_.platform.warn("skidpelt: " + why);
+        g_.platform.messageBoxWithDetails("Invalid File", "Skidpelt", why);
     };
 
     // Only a name from the list, never a path somewhere else.

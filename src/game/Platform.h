@@ -90,6 +90,12 @@ public:
     virtual void hideMainWindow() = 0;
 
     virtual void messageBox(const std::string& text, const std::string& title) = 0;
+    // The same box, offering `details` (why a file was refused, say) to a player
+    // who asks for them; a platform with nowhere to show them shows the plain box.
+    virtual void messageBoxWithDetails(const std::string& text, const std::string& title,
+                                       const std::string& /*details*/) {
+        messageBox(text, title);
+    }
     // True for Yes.
     virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
 

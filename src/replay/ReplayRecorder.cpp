@@ -128,10 +128,10 @@ void Recorder::hideMainWindow() {
     inner_.hideMainWindow();
 }
 
-void Recorder::messageBox(const std::string& text, const std::string& title) {
+void Recorder::messageBoxWithDetails(const std::string& text, const std::string& title, const std::string& details) {
     {
         Opened open(*this, Modal::MessageBox, {});
-        inner_.messageBox(text, title);
+        inner_.messageBoxWithDetails(text, title, details);
     }
     moment_ = now();
     record(moment_, MessageOK{});

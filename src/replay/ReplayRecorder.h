@@ -59,7 +59,8 @@ public:
     void destroySplash() override { inner_.destroySplash(); }
     void showMainWindow() override;
     void hideMainWindow() override;
-    void messageBox(const std::string& text, const std::string& title) override;
+    void messageBox(const std::string& text, const std::string& title) override { messageBoxWithDetails(text, title, {}); }
+    void messageBoxWithDetails(const std::string& text, const std::string& title, const std::string& details) override;
     bool askYesNo(const std::string& text, const std::string& title) override;
     MediaPlayer& midiPlayer() override { return inner_.midiPlayer(); }
     MediaPlayer& wavPlayer() override { return inner_.wavPlayer(); }

@@ -138,6 +138,7 @@ QWidget* InputHub::padDialog() const {
 void InputHub::padFocus(PadDirection d) {
     QWidget* dialog = padDialog();
     if (!dialog) return;
+    showFocusFrame(dialog);
     const bool vertical = d == PadDirection::Up || d == PadDirection::Down;
     if (auto* list = qobject_cast<QListWidget*>(dialog->focusWidget()); list && vertical) {
         // Picking a row picks that car, as the arrow keys do; nothing is picked

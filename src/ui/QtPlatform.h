@@ -66,6 +66,7 @@ public:
     void showMainWindow() override;
     void hideMainWindow() override;
     void messageBox(const std::string& text, const std::string& title) override;
+    void messageBoxWithDetails(const std::string& text, const std::string& title, const std::string& details) override;
     bool askYesNo(const std::string& text, const std::string& title) override;
     MediaPlayer& midiPlayer() override;
     MediaPlayer& wavPlayer() override;

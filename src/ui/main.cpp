@@ -65,14 +65,14 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
 int main(int argc, char** argv) {
     using skidpelt::ui::CommandLine;
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 0; i < argc; ++i) arguments.append(skidpelt::ui::argumentText(argv[i]));
     const CommandLine options = skidpelt::ui::parseCommandLine(arguments);
     switch (options.action) {
         case CommandLine::Action::ShowHelp:
         case CommandLine::Action::ShowVersion:
         case CommandLine::Action::Fail: {
             std::FILE* out = options.action == CommandLine::Action::Fail ? stderr : stdout;
-            std::fputs(options.text.toLocal8Bit().constData(), out);
+            std::fputs(skidpelt::ui::argumentBytes(options.text).c_str(), out);
             return options.exitStatus();
         }
         case CommandLine::Action::Verify:
@@ -88,16 +88,17 @@ int main(int argc, char** argv) {
         replay = skidpelt::ui::readReplay(options.replay);
         if (!replay) return 2;
     }
-    if (options.scale > 0) {
-        // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
-    }
-
     skidpelt::ui::QtPlatform::prepareApplication();
     qtHandler = qInstallMessageHandler(startUpMessages);
+    if (const int scale = skidpelt::ui::screenScale(options.scale, argc, argv); scale > 0) {
+        // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    }
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
+    // The screen was asked before, and the plugin said the same then.
+    heldBack.removeDuplicates();
     for (const QString& m : std::as_const(heldBack)) qWarning("%s", qPrintable(m));
     heldBack.clear();
 

@@ -458,7 +458,8 @@ TEST(GameProcess, ASignalWritesTheReplayAndAFileThatCannotBeWrittenIsOneLine) {
         const char* file;  // under the scratch folder
         bool written;
     };
-    for (const Case c : {Case{"written", "ended.skr", true}, Case{"no such folder", "gone/ended.skr", false}}) {
+    for (const Case c : {Case{"written", "ended.skr", true}, Case{"no such folder", "gone/ended.skr", false},
+                         Case{"a name that is not UTF-8, written and read", "ended\xff.skr", true}}) {
         SCOPED_TRACE(c.what);
         Scratch s;
         const std::string file = (s.path / c.file).string();
