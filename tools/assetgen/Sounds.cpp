@@ -199,19 +199,25 @@ std::vector<double> impact() {
 }
 
 // A yelp: a cry that jumps up and falls away, a catch of breath, a whimper.
-// The partials sit a little off the harmonic series and the pitch wanders, as a
-// throat's do, so nothing in it sounds like an oscillator.
+// The partials sit a little off the harmonic series, the pitch jitters from one
+// cycle to the next and every partial drifts on its own, as a throat's do, so
+// nothing in it glides like a whistle.
 std::vector<double> yelp() {
     const std::size_t n = kRate * 70 / 100;
     std::vector<double> s(n);
     Noise noise(0xd0990002);
-    Wander pitchDrift(0x5eed0003, 9), shimmer(0x5eed0004, 25);
+    Wander pitchDrift(0x5eed0003, 9), jitter(0x5eed0005, 90), shimmer(0x5eed0004, 25);
     LowPass breath;
     BandPass throat;
     constexpr int kPartials = 8;
     // A stiff, uneven throat: every partial a little off the series, some sharp, some flat.
     constexpr double kCents[kPartials] = {0, 7, -9, 12, -6, 15, -11, 9};
     double phase[kPartials] = {};
+    std::vector<Wander> partialDrift, partialLevel;
+    for (int k = 0; k < kPartials; ++k) {
+        partialDrift.emplace_back(0x5eed0100 + k, 6 + 2.5 * k);
+        partialLevel.emplace_back(0x5eed0200 + k, 14 + 3 * k);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
         double f = 0, amp = 0;
@@ -223,19 +229,20 @@ std::vector<double> yelp() {
             f = 950 - 350 * u / 0.34;
             amp = 0.6 * std::min(1.0, u / 0.02) * std::max(0.0, 1 - u / 0.34);
         }
-        f *= 1 + 0.02 * pitchDrift.next();
+        f *= 1 + 0.02 * pitchDrift.next() + 0.012 * jitter.next();
         amp *= 1 + 0.15 * shimmer.next();
         double voice = 0;
         for (int k = 1; k <= kPartials; ++k) {
-            const double hk = f * k * std::pow(2.0, kCents[k - 1] / 1200);
+            const double cents = kCents[k - 1] + 18 * partialDrift[k - 1].next();
+            const double hk = f * k * std::pow(2.0, cents / 1200);
             phase[k - 1] += kTwoPi * hk / kRate;
             // A throat formant near 2 kHz gives it the bark rather than a whistle.
             const double formant = 1.0 / (1 + std::pow((hk - 2000) / 900, 2));
-            voice += (1.0 / k + 1.5 * formant) * std::sin(phase[k - 1]);
+            voice += (1.0 / k + 1.5 * formant) * (1 + 0.35 * partialLevel[k - 1].next()) * std::sin(phase[k - 1]);
         }
         // Breath runs under the whole sound, and on through the catch between cry and whimper.
         const double air = breath(throat(noise.next(), 1800, 0.8), 4500);
-        const double airLevel = 0.05 + 0.6 * amp;
+        const double airLevel = 0.08 + 0.9 * amp;
         const double fadeIn = std::min(1.0, t / 0.004);
         s[i] = amp * voice + fadeIn * airLevel * air * 3;
     }
