@@ -33,8 +33,8 @@ constexpr QRgb kShine = rgb(250, 250, 250);
 // Wild rabbit: grey-brown, narrow at the head and wide at the haunches, ears
 // laid back well clear of the outline, big hind feet and a white scut.
 QImage rabbit() {
-    constexpr QRgb line = rgb(46, 36, 30), fur = rgb(138, 118, 98), ear = rgb(150, 130, 108),
-                   pink = rgb(222, 150, 152), tail = rgb(250, 248, 242), foot = rgb(120, 102, 86);
+    constexpr QRgb line = rgb(46, 36, 30), fur = rgb(104, 86, 70), ear = rgb(118, 98, 80),
+                   pink = rgb(222, 150, 152), tail = rgb(250, 248, 242), foot = rgb(88, 72, 58);
     Canvas c(35, 22);
     // Hind feet at the rear corners, toes forward, longer than anything else.
     c.ellipse(27.5, 3.4, 5, 2.2, foot);
@@ -67,8 +67,8 @@ QImage rabbit() {
 }
 
 QImage squirrel() {
-    constexpr QRgb line = rgb(48, 24, 12), fur = rgb(182, 92, 42), paw = rgb(150, 72, 32),
-                   tail = rgb(200, 108, 52), fringe = rgb(232, 168, 112), cream = rgb(238, 214, 180);
+    constexpr QRgb line = rgb(48, 24, 12), fur = rgb(150, 66, 26), paw = rgb(120, 50, 20),
+                   tail = rgb(164, 76, 32), fringe = rgb(232, 168, 112), cream = rgb(238, 214, 180);
     Canvas c(38, 24);
     c.ellipse(8, 7.5, 2, 1.5, paw);
     c.ellipse(8, 16.5, 2, 1.5, paw);
@@ -103,7 +103,7 @@ QImage squirrel() {
 
 // A ginger tabby: the stripes wrap round the flanks and leave the spine plain.
 QImage kitty() {
-    constexpr QRgb line = rgb(58, 30, 12), fur = rgb(236, 150, 62), pink = rgb(240, 140, 150),
+    constexpr QRgb line = rgb(58, 30, 12), fur = rgb(252, 198, 116), pink = rgb(240, 140, 150),
                    eye = rgb(90, 190, 70), white = rgb(248, 240, 226);
     const QRgb stripe = shadowed(shadowed(fur));
     Canvas c(36, 22);
@@ -147,7 +147,7 @@ QImage kitty() {
 }
 
 QImage opossum() {
-    constexpr QRgb line = rgb(34, 32, 34), fur = rgb(176, 172, 166), face = rgb(244, 242, 236),
+    constexpr QRgb line = rgb(34, 32, 34), fur = rgb(212, 210, 204), face = rgb(244, 242, 236),
                    pink = rgb(236, 156, 170), black = rgb(44, 40, 44);
     Canvas c(40, 22);
     c.ellipse(11, 5.5, 2, 1.5, black);
@@ -181,7 +181,7 @@ QImage opossum() {
 }
 
 QImage doggie() {
-    constexpr QRgb line = rgb(44, 26, 12), fur = rgb(166, 106, 54), ear = rgb(112, 68, 34),
+    constexpr QRgb line = rgb(44, 26, 12), fur = rgb(136, 80, 38), ear = rgb(90, 52, 26),
                    muzzle = rgb(214, 168, 112), collar = rgb(214, 32, 42), tag = rgb(250, 210, 60);
     Canvas c(52, 34);
     c.ellipse(14, 7.5, 3, 2.5, fur);
@@ -216,7 +216,7 @@ QImage doggie() {
 
 // People from above: shoulders run across the picture, the face points left.
 QImage child() {
-    constexpr QRgb line = rgb(30, 24, 30), shirt = rgb(236, 56, 44), skin = rgb(240, 190, 150),
+    constexpr QRgb line = rgb(30, 24, 30), shirt = rgb(196, 24, 28), skin = rgb(240, 190, 150),
                    cap = rgb(40, 96, 216), shoe = rgb(250, 250, 250), bag = rgb(60, 176, 80),
                    strap = rgb(36, 120, 56), button = rgb(250, 220, 60);
     Canvas c(24, 40);
@@ -295,7 +295,7 @@ QImage granny() {
 }
 
 QImage doe() {
-    constexpr QRgb line = rgb(46, 28, 14), coat = rgb(192, 142, 86), leg = rgb(170, 122, 72),
+    constexpr QRgb line = rgb(46, 28, 14), coat = rgb(136, 88, 46), leg = rgb(120, 78, 42),
                    hoof = rgb(34, 26, 20), white = rgb(250, 246, 238), ear = rgb(226, 176, 150),
                    nose = rgb(24, 18, 16);
     Canvas c(70, 44);
