@@ -255,41 +255,46 @@ QImage child() {
     return c.image();
 }
 
+// A granny is a big white perm from above: the dome of her hair over hunched
+// shoulders in a shawl, a cane reaching ahead and a handbag on her arm.
 QImage granny() {
-    constexpr QRgb line = rgb(32, 22, 36), dress = rgb(128, 58, 150), cardigan = rgb(96, 150, 190),
-                   skin = rgb(238, 194, 164), hair = rgb(222, 222, 230), cane = rgb(120, 74, 32),
-                   bag = rgb(172, 40, 56), clasp = rgb(240, 200, 70);
+    constexpr QRgb line = rgb(32, 22, 36), shawl = rgb(92, 44, 108), fringe = rgb(132, 74, 150),
+                   skin = rgb(238, 194, 164), hair = rgb(236, 236, 242), cane = rgb(96, 56, 22),
+                   bag = rgb(150, 26, 40), clasp = rgb(250, 210, 70), specs = rgb(170, 210, 240);
     Canvas c(24, 40);
-    c.line(5, 7, 2, 3, 1.6, cane);
+    // The cane: a long stick ahead of her with its crook under the hand.
+    c.line(9, 9, 1.5, 1.5, 1.6, cane);
+    c.line(9, 9, 11, 7, 1.6, cane);
     c.shade(line);
-    c.ellipse(15, 20, 7.5, 12, dress);
+    // Hunched shoulders, rounder and narrower than a child's, the shawl's fringe behind.
+    c.ellipse(16, 20, 6.5, 12, fringe);
     c.shade(line);
-    // Bare forearms reach forward: one to the cane, one holding the bag.
-    c.line(11, 9, 5, 7, 2.6, skin);
-    c.line(11, 31, 5, 33, 2.6, skin);
+    c.ellipse(15, 20, 6, 10.5, shawl);
     c.shade(line);
-    c.ellipse(12.5, 9.5, 3.2, 3.5, cardigan);
-    c.ellipse(12.5, 30.5, 3.2, 3.5, cardigan);
-    c.ellipse(13.5, 20, 5, 9.5, cardigan);
+    // One forearm to the cane, the other bent with the bag on it.
+    c.line(12, 12, 9, 9, 2.4, skin);
+    c.line(12, 28, 8, 31, 2.4, skin);
     c.shade(line);
-    // The handbag hangs from the hand by its strap.
-    c.line(5, 33, 4, 35.5, 1, line);
-    c.line(5, 33, 8, 35.5, 1, line);
+    c.line(8, 31, 6, 33, 1, line);
+    c.line(8, 31, 10, 33.5, 1, line);
     c.flat();
-    c.roundRect(2, 35, 8, 5, 1.5, bag);
+    c.roundRect(2, 33, 10, 6, 2, bag);
     c.shade(line);
-    c.dot(6, 36, clasp);
+    c.dot(6, 34, clasp);
+    c.dot(7, 34, clasp);
     c.flat();
-    // A face in front of the white hair, the bun at the back.
-    c.ellipse(9.5, 20, 4, 4.5, skin);
+    // The nose and a pair of spectacles peek out in front of the hair.
+    c.ellipse(5.5, 20, 2.5, 3, skin);
     c.shade(line);
-    c.ellipse(13, 20, 4, 4.5, hair);
-    c.ellipse(17, 20, 2.3, 2.3, hair);
+    c.dot(4, 18, specs);
+    c.dot(4, 22, specs);
+    c.dot(3, 20, shadowed(skin));
+    c.flat();
+    // The dome of the perm, and the bun pinned at the back.
+    c.ellipse(11, 20, 6.5, 7, hair);
+    c.ellipse(18, 20, 2.6, 2.6, hair);
     c.shade(line);
-    c.line(12, 17, 12, 23, 1, shadowed(hair));
-    c.dot(7, 18, kEye);
-    c.dot(7, 22, kEye);
-    c.dot(5, 20, shadowed(skin));
+    for (auto [x, y] : {std::pair{9, 16}, {12, 18}, {9, 22}, {12, 24}, {14, 21}}) c.dot(x, y, shadowed(hair));
     c.flat();
     return c.image();
 }
@@ -394,45 +399,41 @@ QImage splat() {
     return c.image();
 }
 
-// Run over again: the car's two front tyres have dragged the pool up the road,
-// leaving treads that fade towards their ragged front ends.
+// Run over again: the pool lies where the hit was, and the car's two front
+// tyres, as far apart as a car's wheels, have dragged two streaks of it up the
+// road that thin out and break up as the tyres run dry.
 QImage smear() {
     Canvas c(48, 36);
     Dice dice(0x5eed0012);
-    for (const int track : {11, 37}) {
-        // Column by column, so both ends come out torn rather than cut.
+    constexpr int kTracks[] = {6, 42};
+    for (const int track : kTracks) {
+        // Column by column, so the dry ends come out torn rather than cut.
         for (int x = track - 3; x <= track + 3; ++x) {
             const bool edge = x == track - 3 || x == track + 3;
-            const int top = static_cast<int>(dice.range(2, 10)) + (edge ? 3 : 0);
-            const int bottom = static_cast<int>(dice.range(29, 34)) - (edge ? 2 : 0);
-            // Thinning out ahead: the front third is the tyre's last, dry print.
-            c.line(x, top, x, 13, 1, rgb(190, 44, 46));
-            c.line(x, 13, x, 22, 1, kBloodBright);
-            c.line(x, 22, x, bottom, 1, kBlood);
-            if (dice.unit() < 0.5) c.dot(x, top - 2, rgb(190, 44, 46));
+            const int top = static_cast<int>(dice.range(11, 16)) + (edge ? 3 : 0);
+            c.line(x, top, x, 30, 1, kBlood);
+            // Ahead of that the tread has run dry: broken prints, fewer and fewer.
+            if (edge) continue;
+            for (int y = top - 3; y > 1; y -= 3)
+                if (dice.unit() < 0.15 + 0.05 * y) c.line(x, y, x, y - 1, 1, rgb(176, 34, 38));
         }
     }
+    // The pool, lumpy, with a lobe under each tyre where the car went through it.
+    c.ellipse(24, 28, 11, 6.5, kBlood);
+    c.ellipse(8, 30, 5.5, 4, kBlood);
+    c.ellipse(40, 29, 5.5, 4.5, kBlood);
+    c.ellipse(20, 33, 7, 2.5, kBlood);
+    for (int i = 0; i < 7; ++i) {
+        const double a = dice.range(0, 6.2832);
+        c.ellipse(24 + std::cos(a) * 15, 28 + std::sin(a) * 6.5, 1, 1, kBlood);
+    }
     c.ink(kBloodRim);
-    // Tread: lighter bars where the grooves left less.
-    for (const int x : {11, 37})
-        for (int y = 9; y < 30; y += 3) c.line(x - 1.5, y, x + 1.5, y, 1, y < 20 ? rgb(204, 74, 72) : kBloodBright);
+    // Tread: lighter bars where the grooves took less.
+    for (const int x : kTracks)
+        for (int y = 17; y < 27; y += 3) c.line(x - 1.5, y, x + 1.5, y, 1, kBloodBright);
+    c.ellipse(25, 29, 7, 3.5, kBloodDark);
     c.flat();
-    // What is left of the pool between the tracks, pulled forward in tongues.
-    c.ellipse(24, 29, 8, 4.5, kBlood);
-    c.ellipse(20, 27, 4, 3.5, kBlood);
-    c.ellipse(28.5, 30, 4, 3, kBlood);
-    c.line(21, 27, 20, 18, 2.2, kBlood);
-    c.line(26, 27, 27.5, 14, 2, kBlood);
-    c.line(24, 26, 24, 21, 2.6, kBlood);
-    c.ellipse(27.5, 12, 1, 1.2, kBlood);
-    c.ellipse(20, 15.5, 0.9, 1.1, kBlood);
-    c.ink(kBloodRim);
-    c.ellipse(25, 30, 5, 2.5, kBloodDark);
-    c.flat();
-    c.dot(20, 26, kBloodGloss);
-    c.dot(21, 26, kBloodGloss);
-    c.dot(10, 28, kBloodGloss);
-    c.dot(36, 27, kBloodGloss);
+    for (auto [x, y] : {std::pair{19, 25}, {20, 25}, {29, 27}, {7, 28}, {41, 27}}) c.dot(x, y, kBloodGloss);
     c.flat();
     return c.image();
 }
