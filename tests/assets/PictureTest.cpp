@@ -137,7 +137,7 @@ struct Icon {
     int size;
     double minRedShare;  // of all pixels; 0 where no check is made
 };
-const Icon kIcons[] = {{16, 0.15}, {24, 0.15}, {32, 0.15}, {48, 0}, {64, 0}, {128, 0}, {256, 0}};
+const Icon kIcons[] = {{16, 0.15}, {24, 0.15}, {32, 0.15}, {48, 0.15}, {64, 0.15}, {128, 0}, {256, 0}};
 
 void PrintTo(const Icon& i, std::ostream* os) { *os << i.size << " px"; }
 
