@@ -222,18 +222,20 @@ std::vector<double> yelp() {
         const double t = double(i) / kRate;
         double f = 0, amp = 0;
         if (t < 0.3) {
-            f = t < 0.04 ? 650 + 500 * t / 0.04 : 1150 - 650 * std::min(1.0, (t - 0.04) / 0.26);
+            // A throat leaps and then sags: the cry bends rather than sliding straight.
+            f = t < 0.04 ? 650 + 500 * (1 - std::exp(-t / 0.012)) / (1 - std::exp(-0.04 / 0.012))
+                         : 500 + 650 * std::pow(1 - std::min(1.0, (t - 0.04) / 0.26), 1.6);
             amp = std::min(1.0, t / 0.008) * (t < 0.2 ? 1.0 : std::max(0.0, 1 - (t - 0.2) / 0.1));
         } else if (t > 0.34 && t < 0.68) {
             const double u = t - 0.34;
-            f = 950 - 350 * u / 0.34;
+            f = 950 - 350 * std::sqrt(u / 0.34);
             amp = 0.6 * std::min(1.0, u / 0.02) * std::max(0.0, 1 - u / 0.34);
         }
         f *= 1 + 0.02 * pitchDrift.next() + 0.012 * jitter.next();
         amp *= 1 + 0.15 * shimmer.next();
         double voice = 0;
         for (int k = 1; k <= kPartials; ++k) {
-            const double cents = kCents[k - 1] + 18 * partialDrift[k - 1].next();
+            const double cents = kCents[k - 1] + 35 * partialDrift[k - 1].next();
             const double hk = f * k * std::pow(2.0, cents / 1200);
             phase[k - 1] += kTwoPi * hk / kRate;
             // A throat formant near 2 kHz gives it the bark rather than a whistle.
@@ -249,7 +251,7 @@ std::vector<double> yelp() {
     // A throat strains at the top of the cry: the loudest moments flatten a little.
     double peak = 0;
     for (double v : s) peak = std::max(peak, std::abs(v));
-    for (double& v : s) v = std::tanh(1.2 * v / peak);
+    for (double& v : s) v = std::tanh(1.0 * v / peak);
     return s;
 }
 
