@@ -34,7 +34,8 @@ constexpr QRgb kShine = rgb(250, 250, 250);
 // laid back well clear of the outline, big hind feet and a white scut.
 QImage rabbit() {
     constexpr QRgb line = rgb(46, 36, 30), fur = rgb(104, 86, 70), ear = rgb(118, 98, 80),
-                   pink = rgb(222, 150, 152), tail = rgb(250, 248, 242), foot = rgb(88, 72, 58);
+                   pink = rgb(222, 150, 152), tail = rgb(250, 248, 242), foot = rgb(88, 72, 58),
+                   sunlit = rgb(196, 172, 146);
     Canvas c(35, 22);
     // Hind feet at the rear corners, toes forward, longer than anything else.
     c.ellipse(27.5, 3.4, 5, 2.2, foot);
@@ -47,6 +48,10 @@ QImage rabbit() {
     c.ellipse(17, 11, 5.5, 5.5, fur);
     c.ellipse(13, 11, 4, 4, fur);
     c.shade(line);
+    // Sun on the back: the lit side is what lifts a brown coat off the grey.
+    c.ellipse(23, 7.2, 5.5, 1.6, sunlit);
+    c.ellipse(15.5, 7.8, 2.5, 1, sunlit);
+    c.flat();
     c.ellipse(32.5, 11, 2.4, 2.6, tail);
     c.shade(line);
     c.ellipse(7.5, 11, 5, 4.3, fur);
@@ -68,7 +73,8 @@ QImage rabbit() {
 
 QImage squirrel() {
     constexpr QRgb line = rgb(48, 24, 12), fur = rgb(150, 66, 26), paw = rgb(120, 50, 20),
-                   tail = rgb(164, 76, 32), fringe = rgb(232, 168, 112), cream = rgb(238, 214, 180);
+                   tail = rgb(164, 76, 32), fringe = rgb(232, 168, 112), cream = rgb(238, 214, 180),
+                   sunlit = rgb(226, 138, 78);
     Canvas c(38, 24);
     c.ellipse(8, 7.5, 2, 1.5, paw);
     c.ellipse(8, 16.5, 2, 1.5, paw);
@@ -77,6 +83,8 @@ QImage squirrel() {
     c.shade(line);
     c.ellipse(14, 12, 7, 4.5, fur);
     c.shade(line);
+    c.line(10, 9, 18, 9, 1, sunlit);
+    c.flat();
     // The giveaway: a plume as big as the rest of it, curling off to one side.
     struct Puff { double x, y, r; };
     constexpr Puff plume[] = {{21, 12, 3},   {24, 10.5, 4}, {27.5, 8.5, 5}, {31.5, 8, 5.5},
@@ -182,7 +190,8 @@ QImage opossum() {
 
 QImage doggie() {
     constexpr QRgb line = rgb(44, 26, 12), fur = rgb(136, 80, 38), ear = rgb(90, 52, 26),
-                   muzzle = rgb(214, 168, 112), collar = rgb(214, 32, 42), tag = rgb(250, 210, 60);
+                   muzzle = rgb(214, 168, 112), collar = rgb(214, 32, 42), tag = rgb(250, 210, 60),
+                   sunlit = rgb(212, 150, 92);
     Canvas c(52, 34);
     c.ellipse(14, 7.5, 3, 2.5, fur);
     c.ellipse(14, 26.5, 3, 2.5, fur);
@@ -192,6 +201,8 @@ QImage doggie() {
     c.shade(line);
     c.ellipse(30, 17, 14, 9, fur);
     c.shade(line);
+    c.ellipse(29, 11, 9, 1.8, sunlit);
+    c.flat();
     c.ellipse(18.5, 17, 2, 6.5, collar);
     c.shade(line);
     c.dot(17, 23, tag);
