@@ -417,16 +417,14 @@ QImage smear() {
     Canvas c(48, 36);
     Dice dice(0x5eed0012);
     constexpr int kTracks[] = {6, 42};
+    int tops[48] = {};
     for (const int track : kTracks) {
         // Column by column, so the dry ends come out torn rather than cut.
         for (int x = track - 3; x <= track + 3; ++x) {
             const bool edge = x == track - 3 || x == track + 3;
-            const int top = static_cast<int>(dice.range(11, 16)) + (edge ? 3 : 0);
+            const int top = static_cast<int>(dice.range(16, 21)) + (edge ? 3 : 0);
             c.line(x, top, x, 30, 1, kBlood);
-            // Ahead of that the tread has run dry: broken prints, fewer and fewer.
-            if (edge) continue;
-            for (int y = top - 3; y > 1; y -= 3)
-                if (dice.unit() < 0.15 + 0.05 * y) c.line(x, y, x, y - 1, 1, rgb(176, 34, 38));
+            tops[x] = top;
         }
     }
     // The pool, lumpy, with a lobe under each tyre where the car went through it.
@@ -441,8 +439,15 @@ QImage smear() {
     c.ink(kBloodRim);
     // Tread: lighter bars where the grooves took less.
     for (const int x : kTracks)
-        for (int y = 17; y < 27; y += 3) c.line(x - 1.5, y, x + 1.5, y, 1, kBloodBright);
+        for (int y = 21; y < 28; y += 3) c.line(x - 1.5, y, x + 1.5, y, 1, kBloodBright);
     c.ellipse(25, 29, 7, 3.5, kBloodDark);
+    c.flat();
+    // Ahead of the wet streaks the tread has run dry: thin prints with no rim,
+    // fewer and fainter further on.
+    for (const int track : kTracks)
+        for (int x = track - 2; x <= track + 2; ++x)
+            for (int y = tops[x] - 2; y > 1; y -= 3)
+                if (dice.unit() < 0.1 + 0.04 * y) c.line(x, y, x, y - 1, 1, y < 10 ? rgb(132, 52, 50) : rgb(150, 30, 34));
     c.flat();
     for (auto [x, y] : {std::pair{19, 25}, {20, 25}, {29, 27}, {7, 28}, {41, 27}}) c.dot(x, y, kBloodGloss);
     c.flat();
