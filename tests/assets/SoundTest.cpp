@@ -121,12 +121,6 @@ TEST(HitSound, IsAShortBlowWithABodyUnderTheSquelch) {
               << " ms; first 70 ms below 150 Hz " << below150 << ", 150-400 Hz " << body << ", above 400 Hz "
               << squelch << "; squelch 20 dB down after " << squelchMs << " ms; after 100 ms " << tailDb
               << " dB against the blow\n";
-    std::cout << "tornoff2 balance, first 70 ms and whole:";
-    const double edges[] = {0, 100, 150, 250, 400, 1000, 4000, 0};
-    for (std::size_t b = 0; b + 1 < std::size(edges); ++b)
-        std::cout << " " << edges[b] << "-" << edges[b + 1] << " Hz " << sig::share(blow, rate, edges[b], edges[b + 1])
-                  << "/" << sig::share(s, rate, edges[b], edges[b + 1]);
-    std::cout << "\n";
 
     EXPECT_LE(peakAt, 0.015) << "the blow swells instead of striking";
     EXPECT_GE(below150, 0.3) << "no weight under the blow";
