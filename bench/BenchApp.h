@@ -5,13 +5,27 @@
 
 namespace skidpelt::test {
 
+namespace detail {
+inline QGuiApplication* app = nullptr;
+}
+
 inline QGuiApplication& benchApp() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "skidpelt-bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication a(argc, argv);
-    return a;
+    if (!detail::app) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "skidpelt-bench";
+        static char* argv[] = {name, nullptr};
+        detail::app = new QGuiApplication(argc, argv);
+    }
+    return *detail::app;
+}
+
+// Before main returns: left to the static destructors, the application would
+// go after Qt's own caches (its font cache among them) and take the process
+// down with it.
+inline void endBenchApp() {
+    delete detail::app;
+    detail::app = nullptr;
 }
 
 }  // namespace skidpelt::test

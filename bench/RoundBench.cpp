@@ -19,7 +19,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -57,6 +60,39 @@ double processCpuMs() {
     getrusage(RUSAGE_SELF, &u);
     const auto tv = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
     return tv(u.ru_utime) + tv(u.ru_stime);
+}
+
+// Nanoseconds each thread of this process has run, by the thread's name ("ui"
+// for the main thread); threads of one name (a pool) add up.
+std::map<std::string, double> threadRunNs() {
+    std::map<std::string, double> out;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return out;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + e->d_name;
+        std::ifstream comm(task + "/comm"), sched(task + "/schedstat");
+        std::string name;
+        double ns = 0;
+        if (!std::getline(comm, name) || !(sched >> ns)) continue;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        if (std::atol(e->d_name) == static_cast<long>(getpid())) name = "ui";
+        out[name] += ns;
+    }
+    closedir(dir);
+    return out;
+}
+
+// The resident set now and at its highest, in MB.
+std::pair<double, double> residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    double now = 0, peak = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) now = std::atof(line.c_str() + 6) / 1024;
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::atof(line.c_str() + 6) / 1024;
+    }
+    return {now, peak};
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -209,6 +245,7 @@ int runRoundChild(int argc, char** argv) {
     auto* watch = new QTimer(&app);
     watch->setInterval(50);
     double measureStart = 0, cpuStart = 0, uiCpuStart = 0;
+    std::map<std::string, double> threadsStart;
     long ticksStart = 0;
     std::uint32_t roundsEndedStart = 0;
     QObject::connect(watch, &QTimer::timeout, [&] {
@@ -236,6 +273,7 @@ int runRoundChild(int argc, char** argv) {
                 measureStart = wallMs();
                 cpuStart = processCpuMs();
                 uiCpuStart = threadCpuMs();
+                threadsStart = threadRunNs();
                 ticksStart = platform.firings(TimerId::Timer1);
                 roundsEndedStart = game.roundsEnded;
                 return;
@@ -245,12 +283,19 @@ int runRoundChild(int argc, char** argv) {
                 if (game.roundsEnded != roundsEndedStart) fail("the_round_ended");
                 const double ticks = static_cast<double>(platform.firings(TimerId::Timer1) - ticksStart);
                 const double nominal = 1000.0 / game.Timer1.interval();
+                std::string byThread;
+                for (const auto& [name, ns] : threadRunNs()) {
+                    const auto was = threadsStart.find(name);
+                    const double pct = 100.0 * (ns - (was == threadsStart.end() ? 0 : was->second)) / 1e6 / wall;
+                    if (pct >= 0.005) byThread += " cpu_pct_" + name + "=" + std::to_string(pct);
+                }
+                const auto [rss, rssPeak] = residentMb();
                 std::printf(
-                    "ROUND ticks_per_s=%.2f nominal_ticks_per_s=%.2f tick_pace_pct=%.2f frames_per_s=%.2f "
+                    "ROUND rss_mb=%.1f rss_peak_mb=%.1f%s ticks_per_s=%.2f nominal_ticks_per_s=%.2f tick_pace_pct=%.2f frames_per_s=%.2f "
                     "frames_painted_per_s=%.2f cpu_pct=%.2f ui_cpu_pct=%.2f frame_p50_ms=%.4f frame_p99_ms=%.4f "
                     "frame_max_ms=%.4f away_max_ms=%.4f round_start_ms=%.4f round_start_event_ms=%.4f "
                     "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f show_main_ms=%.4f tick_p99_ms=%.4f tick_max_ms=%.4f\n",
-                    ticks * 1000.0 / wall, nominal, 100.0 * ticks * 1000.0 / wall / nominal,
+                    rss, rssPeak, byThread.c_str(), ticks * 1000.0 / wall, nominal, 100.0 * ticks * 1000.0 / wall / nominal,
                     static_cast<double>(app.frames.size()) * 1000.0 / wall,
                     static_cast<double>(app.paints) * 1000.0 / wall, 100.0 * (processCpuMs() - cpuStart) / wall,
                     100.0 * (threadCpuMs() - uiCpuStart) / wall, percentile(app.frames, 0.5),

@@ -9,6 +9,7 @@
 #include "game/GameInfo.h"
 #include "support/FakePlatform.h"
 #ifdef SKIDPELT_BENCH_PAINT
+#include "BenchApp.h"
 #include "RoundBench.h"
 #endif
 
@@ -141,5 +142,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#ifdef SKIDPELT_BENCH_PAINT
+    skidpelt::test::endBenchApp();
+#endif
     return 0;
 }

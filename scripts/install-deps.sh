@@ -10,7 +10,7 @@ task=${1:-test}
 play=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-wayland libgl-dev
-  libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
+  libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
   libgif-dev libxcb1-dev fonts-wine
 )
 test=(

@@ -2,7 +2,10 @@
 // The rules of the dialogs. Each window in the user interface shows one of these
 // and forwards its clicks; `closed` tells it to go.
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/Game.h"
@@ -11,6 +14,10 @@ namespace skidpelt {
 
 // Larger car pictures would cover the dialog and fill the road.
 inline constexpr int kMaxCarPictureSide = 1000;
+
+// Where the picture a car file names lies beside it, looked up on the platform;
+// nothing when the name may not be followed.
+std::optional<std::string> carPicturePath(Platform& platform, const std::string& folder, std::string_view picture);
 
 class SelectCarDialog {
 public:
@@ -36,6 +43,9 @@ private:
     Game& g_;
 };
 
+// How a round came to its report.
+enum class RoundEnd : std::uint8_t { None, Won, OutOfTime, Wrecked };
+
 class RoundOverDialog {
 public:
     explicit RoundOverDialog(Game& g);  // fills itself from the game state
@@ -47,6 +57,7 @@ public:
     };
     std::string headline;               // Label1
     std::string bonus;                  // Label5
+    RoundEnd roundEnd = RoundEnd::None; // what the headline says
     std::array<Row, 13> rows;           // Label2(k), Label3(k)
     bool closed = false;
 

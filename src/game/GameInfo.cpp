@@ -52,11 +52,15 @@ void StartRound(Game& g) {
         ShowVictory(g);
         return;
     }
+    MediaPlayer& midi = g.platform.midiPlayer();
     if (s.musicOn) {
-        MediaPlayer& midi = g.platform.midiPlayer();
         midi.setFileName(s.midiPath);
         midi.command("open");
         midi.command("play");
+    } else {
+        // A round begun in silence has no tune: Music switched on must not
+        // resume the one an earlier round left stopped in the player.
+        midi.command("Close");
     }
     ShowClock(g);
     ShowScore(g);

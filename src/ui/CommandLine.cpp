@@ -1,10 +1,17 @@
 #include "ui/CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "game/Dialogs.h"
+#include "game/Screen.h"
 
 namespace skidpelt::ui {
 
@@ -26,22 +33,139 @@ QList<QCommandLineOption> qtOptions() {
     return out;
 }
 
+// What a desktop puts round a window (a title bar and borders), in device
+// pixels, and the share of the screen a window given a scale unasked may take.
+constexpr int kFrameWidth = 16, kFrameHeight = 48;
+constexpr double kRoomShare = 0.9;
+constexpr int kLargestUnasked = 3;
+// The menu bar above the playfield, in the game's 8-point face.
+constexpr int kMenuBarHeight = 18;
+
+// While the screen is asked: the real application says again whatever the
+// question's one would say, so only a failure to start and the platform
+// plugin's words on it are passed on.
+QtMessageHandler outerHandler = nullptr;
+void startingOnly(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool platform = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
+    if ((type == QtFatalMsg || platform) && outerHandler) outerHandler(type, context, message);
+}
+
+bool fits(int n, QSize window, QSize available, double share) {
+    return n * window.width() + kFrameWidth <= share * available.width() &&
+           n * window.height() + kFrameHeight <= share * available.height();
+}
+
 }  // namespace
+
+QString argumentText(const char* bytes) {
+    QString out;
+    const std::string_view b(bytes);
+    for (std::size_t i = 0; i < b.size();) {
+        const auto lead = static_cast<unsigned char>(b[i]);
+        const std::size_t len = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+        char32_t c = lead & (len == 1 ? 0x7F : 0x7F >> len);
+        bool ok = len > 0 && i + len <= b.size();
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            ok = (b[i + k] & 0xC0) == 0x80;
+            c = (c << 6) | (b[i + k] & 0x3F);
+        }
+        // Overlong forms and surrogates are not UTF-8 either.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && c >= kLeast[len] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        if (ok) {
+            out += QString::fromUcs4(&c, 1);
+            i += len;
+        } else {
+            out += QChar(char16_t(0xDC00 + lead));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string argumentBytes(const QString& text) {
+    std::string out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t u = i < text.size() ? text[i].unicode() : 0;
+        const bool kept = u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+        if (i < text.size() && !kept) continue;
+        out += text.mid(from, i - from).toUtf8().toStdString();
+        if (kept) out += char(u - 0xDC00);
+        from = i + 1;
+    }
+    return out;
+}
+
+ScaleChoice chooseScale(int requested, QSize window, QSize available, double devicePixelRatio) {
+    if (requested == 1 || (requested > 1 && available.isEmpty())) return {requested, {}};
+    if (requested > 1) {
+        int n = requested;
+        while (n > 1 && !fits(n, window, available, 1.0)) --n;
+        if (n == requested) return {n, {}};
+        return {n, QStringLiteral("skidpelt: --scale %1 makes the window %2x%3, larger than the screen's %4x%5; "
+                                  "drawing it at %6x.")
+                       .arg(requested)
+                       .arg(requested * window.width())
+                       .arg(requested * window.height())
+                       .arg(available.width())
+                       .arg(available.height())
+                       .arg(n)};
+    }
+    // A desktop that scales by itself has said how large things should be.
+    if (available.isEmpty() || std::abs(devicePixelRatio - 1.0) > 1e-3) return {};
+    for (int n = kLargestUnasked; n >= 2; --n)
+        if (fits(n, window, available, kRoomShare)) return {n, {}};
+    return {};
+}
+
+int screenScale(int requested, int argc, char** argv) {
+    if (requested == 1) return 1;
+    QSize available;
+    double ratio = 1;
+    {
+        // QGuiApplication takes Qt's own options out of argv; the real one needs them.
+        std::vector<char*> args(argv, argv + argc);
+        args.push_back(nullptr);
+        int n = argc;
+        outerHandler = qInstallMessageHandler(startingOnly);
+        {
+            const QGuiApplication probe(n, args.data());
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                ratio = screen->devicePixelRatio();
+                available = (QSizeF(screen->availableGeometry().size()) * ratio).toSize();
+            }
+        }
+        qInstallMessageHandler(outerHandler);
+    }
+    const QSize window(static_cast<int>(std::lround(double(layout::kClientWidth) / kTwipsPerPixel)),
+                       static_cast<int>(std::lround(double(layout::kClientHeight) / kTwipsPerPixel)) + kMenuBarHeight);
+    const ScaleChoice choice = chooseScale(requested, window, available, ratio);
+    if (!choice.note.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(choice.note));
+        std::fflush(stderr);
+    }
+    return choice.scale;
+}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     // Qt's options are single-dash words.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("Skidpelt, a top-down arcade driving game."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print the options and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+                                     QStringLiteral("Print the version and exit."));
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                      QStringLiteral("Read cars/, graphics/, sounds/ and music/ from DIR."),
                                      QStringLiteral("DIR"));
-    const QCommandLineOption scale(QStringLiteral("scale"),
-                                   QStringLiteral("Draw the whole window N times as large, N from 1 to %1.").arg(kMaxScale),
-                                   QStringLiteral("N"));
+    const QCommandLineOption scale(
+        QStringLiteral("scale"),
+        QStringLiteral("Draw the whole window N times as large, N from 1 to %1, lowered to what the screen holds. "
+                       "Without it, a desktop that does not scale by itself and has room for the window at 2 or 3 "
+                       "times gets the larger of those; --scale 1 keeps it at 1.")
+            .arg(kMaxScale),
+        QStringLiteral("N"));
     const QCommandLineOption record(QStringLiteral("record"),
                                     QStringLiteral("Play, and write the whole session to FILE when the program ends."),
                                     QStringLiteral("FILE"));
@@ -80,7 +204,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         const QString dir = parser.value(dataDir);
         if (dir.isEmpty()) return fail(QStringLiteral("--data-dir needs a folder."));
         // Absolute, so that every line about a missing file names where it was looked for.
-        out.dataDir = QFile::encodeName(QFileInfo(dir).absoluteFilePath()).toStdString();
+        std::filesystem::path folder(argumentBytes(dir));
+        if (folder.is_relative()) folder = std::filesystem::current_path() / folder;
+        std::string absolute = folder.lexically_normal().native();
+        if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+        out.dataDir = absolute;
     }
     if (parser.isSet(scale)) {
         bool ok = false;
@@ -91,7 +219,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         out.scale = n;
     }
     // File names as the file system's bytes, as given: they name the file in every message.
-    const auto fileOf = [&](const QCommandLineOption& o) { return QFile::encodeName(parser.value(o)).toStdString(); };
+    const auto fileOf = [&](const QCommandLineOption& o) { return argumentBytes(parser.value(o)); };
     if (parser.isSet(record) && parser.isSet(replay))
         return fail(QStringLiteral("--record and --replay cannot be used together."));
     if (parser.isSet(verify) && !parser.isSet(replay)) return fail(QStringLiteral("--verify goes with --replay FILE."));

@@ -1,6 +1,7 @@
 #pragma once
 // The options of `skidpelt`. They are parsed before the QApplication exists, so
 // that --help and --version answer without a display.
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,7 +14,7 @@ struct CommandLine {
     enum class Action { Play, Watch, Verify, ShowHelp, ShowVersion, Fail };
     Action action = Action::Play;
     std::optional<std::string> dataDir;  // the folder's name as the file system's bytes
-    int scale = 0;                        // 1 to 4; 0 leaves the desktop's own scaling alone
+    int scale = 0;                        // 1 to 4 as given; 0 when not given
     std::string recordTo;                 // Play: the replay to write at the end; empty for none
     std::string replay;                   // Watch and Verify: the replay to read
     // Help or version for standard output; for Fail, one line of error and the usage.
@@ -24,7 +25,35 @@ struct CommandLine {
 
 inline constexpr int kMaxScale = 4;
 
-// `arguments` as QCoreApplication would give them, the program first.
+// `arguments` as argumentText gives them, the program first.
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// An argument's bytes as text for the parser, UTF-8 where they are UTF-8 and
+// each other byte kept as a lone surrogate, U+DC80 to U+DCFF: a file name need
+// not be UTF-8, and must name the same file after parsing. argumentBytes gives
+// the bytes back; it is also how any text the parser gave is written out.
+QString argumentText(const char* bytes);
+std::string argumentBytes(const QString& text);
+
+// How large to draw the window: N device pixels to a pixel, or 0 to leave the
+// desktop's own scaling alone. `note` is the one line for standard error when
+// --scale had to be lowered.
+struct ScaleChoice {
+    int scale = 0;
+    QString note;
+    bool operator==(const ScaleChoice&) const = default;
+};
+// `requested` is --scale (0 when not given); `window` the main window at 1x
+// without the desktop's frame; `available` the screen's available area in device
+// pixels (empty when unknown); `devicePixelRatio` the desktop's own scaling.
+// --scale is lowered to the largest that fits the screen, 1 at the least;
+// without it, a desktop that does not scale by itself gets the largest of 3x
+// and 2x that leaves room round the window.
+ScaleChoice chooseScale(int requested, QSize window, QSize available, double devicePixelRatio);
+
+// chooseScale for this screen, asked of a QGuiApplication that lives only for
+// the question: the scale must be set before the real application is made. Says
+// the note on standard error. `argv` is left as it is.
+int screenScale(int requested, int argc, char** argv);
 
 }  // namespace skidpelt::ui

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -59,6 +60,11 @@ QGroupBox* group(QWidget* parent, const QString& name, const QString& title, flo
 
 void fixedClientSize(QWidget* w, float widthTwips, float heightTwips) {
     w->setFixedSize(px(widthTwips), px(heightTwips));
+}
+
+// What graphics/title.png shows, for those who cannot see it.
+QString titlePictureName() {
+    return QCoreApplication::translate("skidpelt", "Skidpelt: a car on a road among animals and traffic cones");
 }
 
 constexpr Qt::WindowFlags kWithCloseBox = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -115,11 +121,45 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
     closeBox();
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent& e) {
+    return (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) &&
+           (e.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+// Down while held and pressed when let go, as Space does: so the next dialog
+// opens with the key already up, and a held Enter cannot answer it too.
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (!isEnter(*event)) return QDialog::keyPressEvent(event);
+    event->accept();
+    if (!enterPresses_ || event->isAutoRepeat()) return;
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (!focused || !focused->isVisible() || !focused->isEnabled()) return;
+    focused->setDown(true);
+    enterDown_ = focused;
+}
+
+void DialogWindow::keyReleaseEvent(QKeyEvent* event) {
+    if (!isEnter(*event)) return QDialog::keyReleaseEvent(event);
+    event->accept();
+    if (event->isAutoRepeat()) return;
+    QPushButton* b = enterDown_;
+    enterDown_ = nullptr;
+    // Losing the focus lets a button up; then the release presses nothing.
+    if (!b || !b->isDown()) return;
+    b->setDown(false);
+    if (b == focusWidget() && b->isVisible() && b->isEnabled()) b->click();
+}
+
 QPushButton* DialogWindow::button(const QString& text, const char* name, float l, float t, float w, float h,
                                   QWidget* parent) {
     auto* b = new QPushButton(text, parent ? parent : this);
     b->setObjectName(QString::fromLatin1(name));
-    // Enter is not a shortcut for any button here.
+    // No button is the default: Enter presses the focused one (keyPressEvent),
+    // never one the focus is not on.
     b->setAutoDefault(false);
     b->setDefault(false);
     b->setGeometry(pxRect(l, t, w, h));
@@ -150,6 +190,7 @@ SelectCarWindow::SelectCarWindow(SelectCarDialog& model, InputSink sink, QWidget
     : DialogWindow(std::move(sink), parent), model_(model) {
     setObjectName(QStringLiteral("frmSelectCar"));
     setWindowTitle(tr("Select Car"));
+    setEnterPressesFocusedButton(false);
     setWindowFlags(kWithCloseBox);
     fixedClientSize(this, 7125, 2850);
 
@@ -170,6 +211,7 @@ SelectCarWindow::SelectCarWindow(SelectCarDialog& model, InputSink sink, QWidget
     image_->setFrameStyle(QFrame::Box | QFrame::Plain);
     image_->setAlignment(Qt::AlignCenter);
     image_->setGeometry(pxRect(2040, 60, 1215, 495));
+    image_->setAccessibleName(tr("Car picture"));
 
     const std::array<const char*, 5> captions{"Name:", "Accel:", "Braking:", "Coasting:", "Damage:"};
     for (std::size_t i = 0; i < captions.size(); ++i) {
@@ -224,6 +266,8 @@ void SelectCarWindow::refresh() {
             image_->clear();
             image_->resize(px(1215), px(495));
         }
+        const QString car = qs(model_.nameText);
+        image_->setAccessibleName(model_.image && !car.isEmpty() ? tr("Picture of %1").arg(car) : tr("Car picture"));
     }
     setText(values_[0], model_.nameText);
     setText(values_[1], model_.accelText);
@@ -269,8 +313,10 @@ void RoundOverWindow::refresh() {
     for (std::size_t k = 0; k < names_.size(); ++k) {
         const auto& row = model_.rows[k];
         setText(names_[k], row.name);
-        names_[k]->setVisible(row.nameVisible);
         setText(counts_[k], row.count);
+        // A hidden row is blank on screen, and a screen reader finds nothing there either.
+        names_[k]->setVisible(row.nameVisible);
+        counts_[k]->setVisible(row.nameVisible);
     }
     finishIfClosed();
 }
@@ -325,6 +371,7 @@ AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, I
 
     auto* picture = label(this, QStringLiteral("Image1"), QString(), 2250, 0, 2970, 1605);
     picture->setAlignment(Qt::AlignCenter);
+    picture->setAccessibleName(titlePictureName());
     const QPixmap title = loadPixmap(programFolder + "/graphics/title.png");
     if (!title.isNull())
         picture->setPixmap(title.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -365,8 +412,11 @@ WinGameWindow::WinGameWindow(WinGameDialog& model, InputSink sink, QWidget* pare
 void WinGameWindow::refresh() {
     setText(headline_, model_.headline);
     setText(typed_, model_.typed);
+    const bool appearing = model_.buttonsVisible && yes_->isHidden();
     yes_->setVisible(model_.buttonsVisible);
     no_->setVisible(model_.buttonsVisible);
+    // Nothing could hold the focus while the text was typed; Enter then answers Yes.
+    if (appearing) yes_->setFocus();
 }
 
 // --- Splash ---
@@ -390,6 +440,7 @@ SplashScreen::SplashScreen(SplashWindow& model, const std::string& programFolder
     standOnBottom(title_);
     version_ = label(this, QStringLiteral("lblVersion"), QString(), fl + 5355, ft + 600, 1725, 240);
     auto* picture = label(this, QStringLiteral("Image1"), QString(), fl + 90, ft + 810, 5955, 3210);
+    picture->setAccessibleName(titlePictureName());
     const QPixmap title = loadPixmap(programFolder + "/graphics/title.png");
     if (!title.isNull()) picture->setPixmap(title);
     loading_ = label(this, QStringLiteral("lblLoading"), QString(), fl + 6300, ft + 3780, 7380 - fl - 6300, 240);

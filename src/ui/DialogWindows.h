@@ -3,18 +3,19 @@
 // input sink and goes away when the model says it is closed.
 #include <QDialog>
 #include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <string>
 
 #include "game/Dialogs.h"
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace skidpelt::ui {
 
@@ -50,6 +51,11 @@ protected:
     void finishIfClosed();
     // Escape means nothing in these dialogs.
     void reject() override {}
+    // Enter presses the button that has the focus, as Space does; Select Car
+    // alone gives it no meaning.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void setEnterPressesFocusedButton(bool on) { enterPresses_ = on; }
     void closeEvent(QCloseEvent* event) override;
     // The close box; the dialogs that have none ignore it.
     virtual void closeBox() {}
@@ -58,6 +64,8 @@ protected:
 private:
     InputSink sink_;
     bool finished_ = false;
+    bool enterPresses_ = true;
+    QPointer<QPushButton> enterDown_;  // held down by Enter
 };
 
 class SelectCarWindow : public DialogWindow {

@@ -1,5 +1,6 @@
 #include "ui/Gamepad.h"
 
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -68,6 +69,17 @@ void keepOddMappingFileFromSdl(const Gamepad::Warn& warn) {
 }
 
 }  // namespace
+
+void showFocusFrame(QWidget* dialog) {
+    QWidget* window = dialog->window();
+    if (window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    // A control that keeps the focus (the only button there is) shows it now.
+    if (QWidget* focused = window->focusWidget()) {
+        focused->update();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(focused)) area->viewport()->update();
+    }
+}
 
 KeyRepeat keyboardRepeat() {
     KeyRepeat r;

@@ -14,6 +14,7 @@
 
 class QTimer;
 class QElapsedTimer;
+class QWidget;
 struct _SDL_GameController;
 
 namespace skidpelt::ui {
@@ -36,6 +37,11 @@ public:
     // While true the pad works the dialog rather than the car.
     virtual bool padInDialog() const = 0;
 };
+
+// The d-pad in a dialog stands for Tab: from now on the focused control shows
+// its focus frame, as it does once Tab has moved the focus. Qt marks a window so
+// only for the Tab key itself.
+void showFocusFrame(QWidget* dialog);
 
 struct KeyRepeat {
     int delayMs = 500;

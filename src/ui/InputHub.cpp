@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "game/Game.h"
 #include "ui/DialogWindows.h"
@@ -111,7 +112,7 @@ void InputHub::writeRecording() {
     if (recordTo_.empty() || written_) return;
     written_ = true;
     const std::vector<std::uint8_t>& bytes = recorder_.finish();
-    const std::string error = replay::writeFile(recordTo_, bytes);
+    const std::string error = files::replaceFile(recordTo_, bytes);
     if (!error.empty()) platform_.warn("skidpelt: cannot write the replay " + recordTo_ + ": " + error);
     else platform_.warn("skidpelt: replay written to " + recordTo_ + ": " + replay::describe(recorder_.state()));
 }
@@ -137,6 +138,7 @@ QWidget* InputHub::padDialog() const {
 void InputHub::padFocus(PadDirection d) {
     QWidget* dialog = padDialog();
     if (!dialog) return;
+    showFocusFrame(dialog);
     const bool vertical = d == PadDirection::Up || d == PadDirection::Down;
     if (auto* list = qobject_cast<QListWidget*>(dialog->focusWidget()); list && vertical) {
         // Picking a row picks that car, as the arrow keys do; nothing is picked

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/Accessible.h"
 #include "ui/DialogWindows.h"
 #include "ui/InputHub.h"
 #include "ui/KeyMap.h"
@@ -80,6 +81,7 @@ MainWindow::MainWindow(const Game& game, WatchControls& watch) : MainWindow(game
 
 MainWindow::MainWindow(const Game& game, InputHub* hub, WatchControls* watch)
     : game_(game), hub_(hub), watch_(watch) {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("frmSkidpelt"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                    Qt::MSWindowsFixedSizeDialogHint);

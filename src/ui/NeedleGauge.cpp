@@ -1,5 +1,6 @@
 #include "ui/NeedleGauge.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,6 +47,10 @@ void NeedleGauge::setValue(int value) {
     value_ = value;
     updateDescription();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, value_);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void NeedleGauge::updateDescription() {

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -17,56 +15,24 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
 #include "ui/InputHub.h"
 #include "ui/MainWindow.h"
 #include "ui/PictureFile.h"
 #include "ui/Twips.h"
+#include "ui/WindowFrame.h"
 #include "ui/audio/Audio.h"
-
-#if SKIDPELT_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
 
 namespace skidpelt::ui {
 
 namespace {
 
-#if SKIDPELT_HAVE_XCB
-// The window a window manager names on the root window, which names itself in
-// turn; a name left behind by one that has gone points nowhere.
-xcb_window_t supportingWindow(xcb_connection_t* c, xcb_atom_t check, xcb_window_t on) {
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, on, check, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
-    xcb_window_t named = XCB_WINDOW_NONE;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == sizeof(xcb_window_t))
-        named = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return named;
-}
-#endif
-
-bool windowManagerRunning() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-#if SKIDPELT_HAVE_XCB
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return false;
-    static constexpr char kName[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr);
-    const xcb_atom_t check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(atom);
-    if (check == XCB_ATOM_NONE) return false;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
-        const xcb_window_t wm = supportingWindow(c, check, it.data->root);
-        if (wm != XCB_WINDOW_NONE && supportingWindow(c, check, wm) == wm) return true;
-    }
-    return false;
-#else
-    return true;
-#endif
+// Keys go back to the window a dialog was opened over. A window manager would
+// see to it; without one the focus falls to the root window and stays there.
+void giveFocusBack(QWidget* to) {
+    if (to && to->isVisible()) to->activateWindow();
 }
 
 std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post) {
@@ -179,6 +145,12 @@ void QtPlatform::onTimer(TimerId id) {
 
 PictureRef QtPlatform::loadPicture(const std::string& path) { return toPicture(readPictureFile(path)); }
 
+FolderListing QtPlatform::listFolder(const std::string& path) { return files::listFolder(path); }
+
+FileContents QtPlatform::readFile(const std::string& path, std::size_t maxBytes) {
+    return files::readRegularFile(path, maxBytes);
+}
+
 void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
     const auto i = static_cast<std::size_t>(id);
     const double now = clockMs();
@@ -203,9 +175,7 @@ void QtPlatform::runModal(DialogWindow& window) {
     open_.push_back(&window);
     window.exec();
     std::erase(open_, &window);
-    // Keys go back to the window the dialog was opened over, even where no window
-    // manager hands the focus back.
-    if (QWidget* parent = window.parentWidget(); parent && parent->isVisible()) parent->activateWindow();
+    giveFocusBack(window.parentWidget());
 }
 
 void QtPlatform::runSelectCar(SelectCarDialog& dialog) {
@@ -254,14 +224,8 @@ void QtPlatform::showMainWindow() {
     if (!main_->isVisible()) {
         main_->centreOnScreen();
         main_->show();
-        // The load step centres the banner on the outer window, so give an X window
-        // manager a moment to put its frame around it first. Without one, no frame comes.
-        if (windowManagerRunning()) {
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < 150 && main_->frameGeometry() == main_->geometry())
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        }
+        // The load step centres the banner on the outer window.
+        waitForWindowFrame(*main_);
     }
     main_->raise();
     main_->activateWindow();
@@ -277,16 +241,27 @@ void QtPlatform::hideMainWindow() {
 }
 
 void QtPlatform::messageBox(const std::string& text, const std::string& title) {
+    messageBoxWithDetails(text, title, {});
+}
+
+void QtPlatform::messageBoxWithDetails(const std::string& text, const std::string& title,
+                                       const std::string& details) {
     refresh();
-    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialogParent());
+    QWidget* over = dialogParent();
+    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, over);
+    if (!details.empty()) box.setDetailedText(qs(details));
     box.exec();
+    giveFocusBack(over);
 }
 
 bool QtPlatform::askYesNo(const std::string& text, const std::string& title) {
     refresh();
-    ButtonsOnlyBox box(qs(title), qs(text), QMessageBox::Yes | QMessageBox::No, dialogParent());
+    QWidget* over = dialogParent();
+    ButtonsOnlyBox box(qs(title), qs(text), QMessageBox::Yes | QMessageBox::No, over);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    giveFocusBack(over);
+    return yes;
 }
 
 MediaPlayer& QtPlatform::midiPlayer() { return audio_->midi(); }

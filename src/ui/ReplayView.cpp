@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
 #include "ui/PictureFile.h"
@@ -142,22 +143,22 @@ void ReplayView::handled() {
     if (splash_) splash_->refresh();
 }
 
-void ReplayView::dialogOpened(replay::Modal kind, void* dialog, const std::string& text, const std::string& title) {
+void ReplayView::dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text, const std::string& title) {
     QWidget* parent = !dialogs_.empty() ? dialogs_.back().get() : main_ && main_->isVisible() ? main_.get() : nullptr;
     std::unique_ptr<QWidget> w;
     using replay::Modal;
     switch (kind) {
         case Modal::SelectCar:
-            w = std::make_unique<SelectCarWindow>(*static_cast<SelectCarDialog*>(dialog), InputSink{}, parent);
+            w = std::make_unique<SelectCarWindow>(*std::get<SelectCarDialog*>(dialog), InputSink{}, parent);
             break;
         case Modal::RoundOver:
-            w = std::make_unique<RoundOverWindow>(*static_cast<RoundOverDialog*>(dialog), InputSink{}, parent);
+            w = std::make_unique<RoundOverWindow>(*std::get<RoundOverDialog*>(dialog), InputSink{}, parent);
             break;
         case Modal::Cheat:
-            w = std::make_unique<CheatWindow>(*static_cast<CheatDialog*>(dialog), InputSink{}, parent);
+            w = std::make_unique<CheatWindow>(*std::get<CheatDialog*>(dialog), InputSink{}, parent);
             break;
         case Modal::About:
-            w = std::make_unique<AboutWindow>(*static_cast<AboutDialog*>(dialog), folder_, InputSink{}, parent);
+            w = std::make_unique<AboutWindow>(*std::get<AboutDialog*>(dialog), folder_, InputSink{}, parent);
             break;
         case Modal::MessageBox:
         case Modal::Question:
@@ -250,10 +251,12 @@ void ReplayView::holdLastFrame(const QString& note) {
 }
 
 std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file) {
-    replay::FileOutcome f = replay::readFile(file);
-    if (f.error.empty()) f.error = replay::check(f.bytes);
-    if (!f.error.empty()) {
-        refuse(file, f.error);
+    files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
+    std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
+                        : !f.ok()                             ? files::describe(f.error)
+                                                              : replay::check(f.bytes);
+    if (!error.empty()) {
+        refuse(file, error);
         return std::nullopt;
     }
     return std::move(f.bytes);

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "game/DataFolders.h"
+#include "disk/DataFolders.h"
 #include "game/Dialogs.h"
 #include "ui/CommandLine.h"
 #include "ui/InputHub.h"
@@ -24,10 +24,11 @@
 
 namespace {
 
-// QApplication's constructor aborts when it cannot open a display. While it runs,
-// every message is held back, so that one line can say why: the platform
-// plugin's first, or Qt's own. A plugin's library may speak in a category of its
-// own (Wayland's "Failed to create wl_display"), so nothing is let through.
+// Qt aborts when it cannot open a display, while the screen is asked for its size
+// or QApplication starts. Until then every message is held back, so that one
+// line can say why: the platform plugin's first, or Qt's own. A plugin's library
+// may speak in a category of its own (Wayland's "Failed to create wl_display"),
+// so nothing is let through.
 QtMessageHandler qtHandler = nullptr;
 struct HeldMessage {
     QtMsgType type;
@@ -66,7 +67,11 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
         std::fflush(stderr);
         std::_Exit(1);
     }
-    heldBack.append({type, QByteArray(context.category ? context.category : "default"), message});
+    const QByteArray category(context.category ? context.category : "default");
+    // The screen is asked before the application starts, and the plugin says the same twice.
+    for (const HeldMessage& m : std::as_const(heldBack))
+        if (m.type == type && m.category == category && m.text == message) return;
+    heldBack.append({type, category, message});
 }
 
 }  // namespace
@@ -74,14 +79,14 @@ void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
 int main(int argc, char** argv) {
     using skidpelt::ui::CommandLine;
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 0; i < argc; ++i) arguments.append(skidpelt::ui::argumentText(argv[i]));
     const CommandLine options = skidpelt::ui::parseCommandLine(arguments);
     switch (options.action) {
         case CommandLine::Action::ShowHelp:
         case CommandLine::Action::ShowVersion:
         case CommandLine::Action::Fail: {
             std::FILE* out = options.action == CommandLine::Action::Fail ? stderr : stdout;
-            std::fputs(options.text.toLocal8Bit().constData(), out);
+            std::fputs(skidpelt::ui::argumentBytes(options.text).c_str(), out);
             return options.exitStatus();
         }
         case CommandLine::Action::Verify:
@@ -97,14 +102,13 @@ int main(int argc, char** argv) {
         replay = skidpelt::ui::readReplay(options.replay);
         if (!replay) return 2;
     }
-    if (options.scale > 0) {
-        // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
-    }
-
     skidpelt::ui::QtPlatform::prepareApplication();
     qtHandler = qInstallMessageHandler(startUpMessages);
+    if (const int scale = skidpelt::ui::screenScale(options.scale, argc, argv); scale > 0) {
+        // Exactly N device pixels to a pixel, whatever the desktop's own scaling.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    }
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
     for (const HeldMessage& m : std::as_const(heldBack))

@@ -1,9 +1,11 @@
 #include "DataFolder.h"
+#include "MidiFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -11,85 +13,6 @@
 namespace {
 
 using namespace assettest;
-
-struct Midi {
-    bool ok = false;
-    int format = -1, division = 0;
-    std::vector<long> trackEnds;          // tick of each track's end marker
-    std::map<long, int> tempos;           // tick -> microseconds per quarter
-    std::set<int> noteChannels;           // 1-based, as musicians count them
-    std::set<int> programChannels;
-
-    double seconds() const {
-        const long end = trackEnds.empty() ? 0 : *std::max_element(trackEnds.begin(), trackEnds.end());
-        double total = 0;
-        long at = 0;
-        int tempo = 500000;
-        for (auto [tick, micros] : tempos) {
-            total += double(std::min(tick, end) - at) * tempo / division / 1e6;
-            at = std::min(tick, end);
-            tempo = micros;
-        }
-        return total + double(end - at) * tempo / division / 1e6;
-    }
-    double firstBpm() const { return tempos.empty() ? 120 : 60e6 / tempos.begin()->second; }
-};
-
-// Just enough of the file format to follow timing, notes and programs.
-Midi parseMidi(const std::vector<std::uint8_t>& b) {
-    Midi m;
-    auto be = [&](std::size_t at, int n) {
-        std::uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v = v << 8 | b.at(at + i);
-        return v;
-    };
-    try {
-        if (b.size() < 14 || std::string(b.begin(), b.begin() + 4) != "MThd") return m;
-        m.format = be(8, 2);
-        const int tracks = be(10, 2);
-        m.division = be(12, 2);
-        std::size_t at = 8 + be(4, 4);
-        for (int t = 0; t < tracks; ++t) {
-            if (std::string(b.begin() + at, b.begin() + at + 4) != "MTrk") return m;
-            const std::size_t end = at + 8 + be(at + 4, 4);
-            std::size_t p = at + 8;
-            auto varlen = [&] {
-                std::uint32_t v = 0;
-                std::uint8_t c;
-                do c = b.at(p++), v = v << 7 | (c & 0x7f);
-                while (c & 0x80);
-                return v;
-            };
-            long tick = 0;
-            std::uint8_t status = 0;
-            bool ended = false;
-            while (p < end && !ended) {
-                tick += varlen();
-                if (b.at(p) & 0x80) status = b.at(p++);
-                if (status == 0xff) {
-                    const std::uint8_t type = b.at(p++);
-                    const std::uint32_t len = varlen();
-                    if (type == 0x51) m.tempos[tick] = be(p, 3);
-                    if (type == 0x2f) ended = true, m.trackEnds.push_back(tick);
-                    p += len;
-                } else if (status == 0xf0 || status == 0xf7) {
-                    p += varlen();
-                } else {
-                    const int kind = status & 0xf0, channel = (status & 0x0f) + 1;
-                    const int data = kind == 0xc0 || kind == 0xd0 ? 1 : 2;
-                    if (kind == 0x90 && b.at(p + 1) > 0) m.noteChannels.insert(channel);
-                    if (kind == 0xc0) m.programChannels.insert(channel);
-                    p += data;
-                }
-            }
-            if (!ended) return m;
-            at = end;
-        }
-        m.ok = true;
-    } catch (const std::out_of_range&) {
-    }
-    return m;
-}
 
 const char* const kTunes[] = {"music/1.mid", "music/2.mid", "music/3.mid", "music/4.mid"};
 
@@ -100,14 +23,15 @@ std::string tuneName(const testing::TestParamInfo<const char*>& info) {
 class TuneTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(TuneTest, IsABandTuneOfARoundsLengthThatLoopsOnABarLine) {
-    const Midi m = parseMidi(readBytes(dataFolder() / GetParam()));
+    const MidiFile m = parseMidi(readBytes(dataFolder() / GetParam()));
     ASSERT_TRUE(m.ok);
     EXPECT_EQ(m.format, 1);
-    EXPECT_TRUE(m.noteChannels.contains(10)) << "no drums";
-    EXPECT_GE(m.noteChannels.size(), 3u) << "melody, bass and drums at least";
-    for (int ch : m.noteChannels) {
+    const auto noteChannels = m.channelsWith(0x90), programChannels = m.channelsWith(0xc0);
+    EXPECT_TRUE(noteChannels.contains(10)) << "no drums";
+    EXPECT_GE(noteChannels.size(), 3u) << "melody, bass and drums at least";
+    for (int ch : noteChannels) {
         if (ch == 10) continue;
-        EXPECT_TRUE(m.programChannels.contains(ch)) << "channel " << ch << " plays on whatever was set last";
+        EXPECT_TRUE(programChannels.contains(ch)) << "channel " << ch << " plays on whatever was set last";
     }
     EXPECT_GE(m.seconds(), 60);
     EXPECT_LE(m.seconds(), 120);
@@ -117,12 +41,50 @@ TEST_P(TuneTest, IsABandTuneOfARoundsLengthThatLoopsOnABarLine) {
     EXPECT_EQ(m.trackEnds.front() % (4 * m.division), 0);
 }
 
+// What keeps a minute of music from droning: a lead that jumps in ahead of
+// the beat and rings over it, and drums that play more than one groove.
+TEST_P(TuneTest, LeadPushesAheadOfTheBeatAndTheDrumsChangeGroove) {
+    const MidiFile m = parseMidi(readBytes(dataFolder() / GetParam()));
+    ASSERT_TRUE(m.ok);
+    ASSERT_TRUE(m.parts.contains("Lead"));
+    const int lead = m.parts.at("Lead"), beat = m.division, bar = 4 * m.division;
+    std::map<int, long> sounding;  // key -> since
+    int pushes = 0;
+    std::map<long, std::set<std::pair<long, int>>> drumBars;  // bar -> (tick in bar, key)
+    for (const auto& e : m.events) {
+        if (e.channel() == 9 && e.noteOn()) drumBars[e.tick / bar].insert({e.tick % bar, e.data1});
+        if (e.channel() != lead) continue;
+        if (e.noteOn()) sounding[e.data1] = e.tick;
+        if (e.noteOff() && sounding.contains(e.data1)) {
+            const long from = sounding[e.data1];
+            pushes += from % beat != 0 && e.tick > (from / beat + 1) * beat;
+            sounding.erase(e.data1);
+        }
+    }
+    std::set<std::set<std::pair<long, int>>> grooves;
+    for (const auto& [b, hits] : drumBars) grooves.insert(hits);
+    std::cout << GetParam() << ": " << pushes << " pushes in the lead, " << grooves.size() << " drum bars of their own\n";
+    EXPECT_GE(pushes, 8) << "the lead sits on the beat throughout";
+    EXPECT_GE(grooves.size(), 3u) << "one groove and its fill, all the way through";
+}
+
 INSTANTIATE_TEST_SUITE_P(Rounds, TuneTest, testing::ValuesIn(kTunes), tuneName);
+
+// The country run has to sound it: a banjo, a fiddle or a steel guitar.
+TEST(RoundTunes, TheCountryRunHasACountryInstrument) {
+    const MidiFile m = parseMidi(readBytes(dataFolder() / "music/2.mid"));
+    ASSERT_TRUE(m.ok);
+    std::set<int> programs;  // General MIDI, 0-based
+    for (const auto& e : m.events)
+        if ((e.status & 0xf0) == 0xc0 && e.channel() != 9) programs.insert(e.data1);
+    constexpr int kSteelGuitar = 25, kBanjo = 105, kFiddle = 110;
+    EXPECT_TRUE(programs.contains(kSteelGuitar) || programs.contains(kBanjo) || programs.contains(kFiddle));
+}
 
 TEST(RoundTunes, EachRoundIsFasterThanTheLast) {
     double previous = 0;
     for (const char* f : kTunes) {
-        const Midi m = parseMidi(readBytes(dataFolder() / f));
+        const MidiFile m = parseMidi(readBytes(dataFolder() / f));
         ASSERT_TRUE(m.ok) << f;
         EXPECT_GT(m.firstBpm(), previous) << f;
         previous = m.firstBpm();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -67,6 +70,54 @@ INSTANTIATE_TEST_SUITE_P(Road, SpriteTest, testing::ValuesIn(kSprites), [](const
     return name + (std::string(info.param.file).starts_with("cars/") ? "Car" : "");
 });
 
+// How an animal stands off the road and the verge at 1x, as WCAG contrast
+// ratios: its body's mean against each ground, and the share of its pixels that
+// differ from that ground by at least 1.5, a lit side or a shadow or rim.
+double luminance(QRgb c) {
+    auto linear = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+TEST(AnimalSprites, StandOffTheRoadAndTheVerge) {
+    const char* animals[] = {"rabbit", "squirrel", "kitty", "opossum", "doggie", "child", "granny", "doe"};
+    const struct {
+        const char* name;
+        QRgb colour;
+    } grounds[] = {{"road", qRgb(128, 128, 128)}, {"verge", qRgb(0, 192, 0)}};
+    std::string table = "           road mean  road apart  verge mean  verge apart\n";
+    char cell[64];
+    for (const char* animal : animals) {
+        const QImage img(QString::fromStdString((dataFolder() / "graphics/animals" / (std::string(animal) + ".gif")).string()));
+        ASSERT_FALSE(img.isNull()) << animal;
+        std::snprintf(cell, sizeof cell, "%-9s", animal);
+        table += cell;
+        for (const auto& g : grounds) {
+            const double ground = luminance(g.colour);
+            double sum = 0;
+            int opaque = 0, apart = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QRgb px = img.pixel(x, y);
+                    if (qAlpha(px) == 0) continue;
+                    ++opaque;
+                    sum += luminance(px);
+                    apart += contrast(luminance(px), ground) >= 1.5;
+                }
+            const double share = double(apart) / opaque;
+            std::snprintf(cell, sizeof cell, " %11.2f %11.2f", contrast(sum / opaque, ground), share);
+            table += cell;
+            EXPECT_GE(share, 0.6) << animal << " melts into the " << g.name;
+        }
+        table += "\n";
+    }
+    std::printf("%s", table.c_str());
+}
+
 TEST(WindowPictures, TitleAndIconHaveTheirSizes) {
     const QImage title(QString::fromStdString((dataFolder() / "graphics/title.png").string()));
     ASSERT_FALSE(title.isNull());
@@ -86,7 +137,7 @@ struct Icon {
     int size;
     double minRedShare;  // of all pixels; 0 where no check is made
 };
-const Icon kIcons[] = {{16, 0.15}, {24, 0.15}, {32, 0.15}, {48, 0}, {64, 0}, {128, 0}, {256, 0}};
+const Icon kIcons[] = {{16, 0.15}, {24, 0.15}, {32, 0.15}, {48, 0.15}, {64, 0.15}, {128, 0}, {256, 0}};
 
 void PrintTo(const Icon& i, std::ostream* os) { *os << i.size << " px"; }
 

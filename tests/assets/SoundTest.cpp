@@ -87,7 +87,7 @@ TEST_P(SoundTest, IsShortCleanAndLoud) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, SoundTest,
-                         testing::Values(Effect{"sounds/tornoff2.wav", 0.6}, Effect{"sounds/ddeath.wav", 0.8}),
+                         testing::Values(Effect{"sounds/tornoff2.wav", 0.30}, Effect{"sounds/ddeath.wav", 0.8}),
                          [](const auto& info) { return std::filesystem::path(info.param.file).stem().string(); });
 
 sig::Samples samplesOf(const Wav& w) {
@@ -97,60 +97,37 @@ sig::Samples samplesOf(const Wav& w) {
     return s;
 }
 
-// What a laptop speaker and an ear make of the hit: a body it can play and a
-// crack up front, then a tear in the band where skin and fur are heard, in
-// ragged grains, all at one level.
-TEST(HitSound, ThudAndTearLieWhereSmallSpeakersPlayThem) {
+// The hit is a blow, not a hiss: loudest at once, a squelch that is gone in
+// about 60 ms, a body low enough to be felt under it and a band a laptop
+// speaker still plays. Rapid hits then stay separate blows.
+TEST(HitSound, IsAShortBlowWithABodyUnderTheSquelch) {
     const Wav w = parseWav(readBytes(dataFolder() / "sounds/tornoff2.wav"));
     ASSERT_FALSE(w.samples.empty());
     const double rate = w.rate;
     const auto s = samplesOf(w);
-    const double seconds = double(s.size()) / rate;
-    const auto thud = sig::slice(s, rate, 0, 0.1);
-    const auto tear = sig::slice(s, rate, 0.1, seconds - 0.03);
+    const auto env = sig::envelope(s, rate, 0.002);
+    const auto peak = std::max_element(env.begin(), env.end());
+    const double peakAt = double(peak - env.begin()) * 0.002;
+    const auto blow = sig::slice(s, rate, 0, 0.07);
+    const double below150 = sig::share(blow, rate, 0, 150), body = sig::share(blow, rate, 150, 400),
+                 squelch = sig::share(blow, rate, 400, 0);
+    // The squelch: the band above the body, from its loudest to 20 dB under it.
+    const auto high = sig::envelope(sig::band(s, rate, 400, 0), rate, 0.002);
+    const auto highPeak = std::max_element(high.begin(), high.end());
+    const auto gone = std::find_if(highPeak, high.end(), [&](double v) { return v < *highPeak / 10; });
+    const double squelchMs = double(gone - highPeak) * 2;
+    const double tailDb = sig::dB(sig::rms(sig::slice(s, rate, 0.1, 1)) / sig::rms(blow));
+    std::cout << "tornoff2: " << double(s.size()) / rate << " s, loudest at " << peakAt * 1000
+              << " ms; first 70 ms below 150 Hz " << below150 << ", 150-400 Hz " << body << ", above 400 Hz "
+              << squelch << "; squelch 20 dB down after " << squelchMs << " ms; after 100 ms " << tailDb
+              << " dB against the blow\n";
 
-    const double lowShare = sig::share(thud, rate, 0, 200);
-    const double bodyShare = sig::share(thud, rate, 150, 400);
-    const double crackShare = sig::share(sig::slice(s, rate, 0, 0.015), rate, 1000, 3000);
-    const double tearShare = sig::share(tear, rate, 1000, 3500);
-    const double tearLevel = sig::dB(sig::rms(tear) / sig::rms(thud));
-    std::cout << "tornoff2: " << seconds << " s; first 100 ms below 200 Hz " << lowShare << ", 150-400 Hz "
-              << bodyShare << "; first 15 ms at 1-3 kHz " << crackShare << "; tear at 1-3.5 kHz " << tearShare
-              << ", " << tearLevel << " dB against the thud\n";
-
-    EXPECT_NEAR(seconds, 0.4, 0.05);
-    EXPECT_LT(lowShare, 0.5) << "a body small speakers cannot play";
-    EXPECT_GT(bodyShare, 0.35);
-    EXPECT_GT(crackShare, 0.2) << "no crack at the blow";
-    EXPECT_GT(tearShare, 0.6) << "the tear is hiss rather than a tear";
-    EXPECT_LE(std::abs(tearLevel), 4.0);
-
-    // Grains: bursts of the tear band against the loudest of the 30 ms around,
-    // with some hysteresis so that noise inside a grain does not split it.
-    const auto env = sig::envelope(sig::band(tear, rate, 1000, 3500), rate, 0.001);
-    std::vector<int> grains;
-    int run = 0;
-    for (std::size_t i = 0; i < env.size(); ++i) {
-        double local = 0;
-        for (std::size_t k = i >= 15 ? i - 15 : 0; k < std::min(env.size(), i + 15); ++k) local = std::max(local, env[k]);
-        if (env[i] > (run ? 0.2 : 0.4) * local) {
-            ++run;
-        } else if (run) {
-            grains.push_back(run);
-            run = 0;
-        }
-    }
-    if (run) grains.push_back(run);
-    ASSERT_GE(grains.size(), 8u) << "no grains in the tear";
-    const std::set<int> lengths(grains.begin(), grains.end());
-    std::cout << "tear grains: " << grains.size() << ", " << lengths.size() << " lengths from " << *lengths.begin()
-              << " to " << *lengths.rbegin() << " ms\n";
-    // The ends may be cut by the window: only the grains inside count.
-    for (std::size_t i = 1; i + 1 < grains.size(); ++i) {
-        EXPECT_GE(grains[i], 2) << "grain " << i;
-        EXPECT_LE(grains[i], 20) << "grain " << i;
-    }
-    EXPECT_GE(lengths.size(), 6u) << "grains of one size sound like a machine";
+    EXPECT_LE(peakAt, 0.015) << "the blow swells instead of striking";
+    EXPECT_GE(below150, 0.3) << "no weight under the blow";
+    EXPECT_GT(body, 0.05) << "nothing between the weight and the squelch";
+    EXPECT_GT(squelch, 0.15) << "a thump with no squelch";
+    EXPECT_LE(squelchMs, 80) << "the squelch rings on into the next hit";
+    EXPECT_LT(tailDb, -10) << "the tail blurs rapid hits together";
 }
 
 TEST(HitSound, NoDigitalSilenceInsideASound) {

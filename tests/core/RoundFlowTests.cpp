@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "game/Dialogs.h"
@@ -312,16 +313,83 @@ TEST(Music, CommandsAcrossSwitchesAndRepeats) {
     h.game.MMCMidiPlay_Done();  // nothing is replayed with music off
     h.game.mnuMusic_Click();    // on again: "play", though no tune is open
     h.game.MMCMidiPlay_Done();  // a tune that ended starts again
-    EXPECT_EQ(h.platform.midi.log, (std::vector<std::string>{"stop", "play", "play"}));
+    // The silent round's start leaves the player holding no tune.
+    EXPECT_EQ(h.platform.midi.log, (std::vector<std::string>{"stop", "Close", "play", "play"}));
 
     h.platform.onYesNo = [](const std::string&, const std::string&) { return true; };
     h.platform.advance(120000);  // lost: nothing sent, then round 1 opens its tune
-    EXPECT_EQ(h.platform.midi.commands(), (std::vector<std::string>{"stop", "play", "play", "open", "play"}));
+    EXPECT_EQ(h.platform.midi.commands(),
+              (std::vector<std::string>{"stop", "Close", "play", "play", "open", "play"}));
     h.game.state.animalsLeft = 0;
     EndRound(h.game);  // won: stopped
     EXPECT_EQ(h.platform.midi.commands().back(), "stop");
     h.game.MMCWavPlay_Done();
     EXPECT_EQ(h.platform.wav.commands(), (std::vector<std::string>{"Close"}));
+}
+
+// What a player that keeps to the command strings sounds after `log`: "open"
+// takes the file name, "play" starts or resumes the tune open, "stop" pauses it
+// and "Close" lets it go.
+static std::string soundingAfter(const std::vector<std::string>& log) {
+    std::string file, open, sounding;
+    for (const std::string& l : log) {
+        if (l.rfind("file=", 0) == 0) {
+            file = l.substr(5);
+        } else if (l == "open") {
+            open = file;
+            sounding.clear();
+        } else if (l == "play") {
+            sounding = open;
+        } else if (l == "stop") {
+            sounding.clear();
+        } else if (l == "Close") {
+            open.clear();
+            sounding.clear();
+        }
+    }
+    return sounding;
+}
+
+TEST(Music, SwitchedOnInARoundBegunWithItOffPlaysNothingUntilTheNextRound) {
+    struct Case {
+        const char* how;
+        std::function<void(Harness&)> toASilentRound;  // from round 1 playing its tune
+        const char* nextTune;
+    };
+    const auto yes = [](const std::string&, const std::string&) { return true; };
+    const Case cases[] = {
+        {"won, and music off in the countdown",
+         [](Harness& h) {
+             h.game.state.animalsLeft = 0;
+             EndRound(h.game);
+             h.game.mnuMusic_Click();
+             h.platform.advance(2250);
+         },
+         "/game/music/3.mid"},
+        {"music off, out of time, played again",
+         [&](Harness& h) {
+             h.game.mnuMusic_Click();
+             h.platform.onYesNo = yes;
+             h.platform.advance(120000);
+         },
+         "/game/music/2.mid"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        startFirstRound(h);
+        ASSERT_EQ(soundingAfter(h.platform.midi.log), "/game/music/1.mid");
+        c.toASilentRound(h);
+        ASSERT_TRUE(h.game.state.roundStarted);
+        ASSERT_FALSE(h.game.state.musicOn);
+        h.game.mnuMusic_Click();
+        EXPECT_TRUE(h.game.screen.musicChecked) << c.how;
+        EXPECT_EQ(soundingAfter(h.platform.midi.log), "") << c.how << ": the earlier round's tune came back";
+
+        h.game.state.animalsLeft = 0;
+        EndRound(h.game);
+        h.platform.advance(2250);
+        EXPECT_EQ(soundingAfter(h.platform.midi.log), c.nextTune) << c.how;
+    }
 }
 
 TEST(Sound, SwitchFollowsItsCheckMark) {

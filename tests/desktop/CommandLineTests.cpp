@@ -1,4 +1,7 @@
 #include <QDir>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "ui/CommandLine.h"
@@ -67,6 +70,72 @@ TEST(CommandLineOptions, TheDataFolderIsMadeAbsolute) {
     EXPECT_EQ(parseCommandLine({"skidpelt", "--data-dir", "/srv/skidpelt"}).dataDir, "/srv/skidpelt");
     EXPECT_EQ(parseCommandLine({"skidpelt", "--data-dir=mine"}).dataDir,
               (QDir::currentPath() + "/mine").toStdString());
+}
+
+// A file name is bytes, UTF-8 or not; it must name the same file after parsing.
+TEST(CommandLineOptions, FileNamesKeepTheirBytes) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string CommandLine::*file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{"--replay", "r\xff.skr"}, &CommandLine::replay, "r\xff.skr"},
+        {{"--replay=caf\xe9.skr", "--verify"}, &CommandLine::replay, "caf\xe9.skr"},  // Latin-1
+        {{"--record", "caf\xc3\xa9.skr"}, &CommandLine::recordTo, "caf\xc3\xa9.skr"},  // UTF-8 as it is
+        {{"--record", "\xf0\x9f\x9a\x97\xed\xa0\x80\xc0\xaf.skr"}, &CommandLine::recordTo,  // a car, a surrogate, an overlong '/'
+         "\xf0\x9f\x9a\x97\xed\xa0\x80\xc0\xaf.skr"},
+        {{"--record", "cut\xe2\x82"}, &CommandLine::recordTo, "cut\xe2\x82"},  // a sequence cut short
+    };
+    for (const Case& c : cases) {
+        QStringList arguments{"skidpelt"};
+        for (const char* a : c.args) arguments << argumentText(a);
+        const CommandLine got = parseCommandLine(arguments);
+        EXPECT_NE(got.action, Action::Fail) << c.bytes << "\n" << got.text.toStdString();
+        EXPECT_EQ(got.*c.file, c.bytes);
+    }
+    EXPECT_EQ(parseCommandLine({"skidpelt", "--data-dir", argumentText("/srv/d\xfe\xfd")}).dataDir, "/srv/d\xfe\xfd");
+    EXPECT_EQ(parseCommandLine({"skidpelt", "--data-dir", argumentText("d\xfe/")}).dataDir,
+              std::filesystem::current_path().native() + "/d\xfe");
+    // An error names the argument with its own bytes.
+    const CommandLine stray = parseCommandLine({"skidpelt", argumentText("level\xff")});
+    EXPECT_EQ(argumentBytes(stray.text).rfind("skidpelt: unexpected argument 'level\xff'.\n", 0), 0u);
+}
+
+TEST(CommandLineOptions, TheScaleFitsTheScreen) {
+    const QSize window(480, 400);
+    struct Case {
+        int requested;
+        QSize available;
+        double ratio;
+        int scale;
+        const char* note;  // what the line on standard error begins with; "" for none
+    };
+    const Case cases[] = {
+        // Unasked: room round the window at 3x or 2x, on a desktop that does not scale.
+        {0, {1920, 1080}, 1.0, 2, ""},
+        {0, {3840, 2160}, 1.0, 3, ""},
+        {0, {1700, 1400}, 1.0, 3, ""},
+        {0, {1100, 900}, 1.0, 0, ""},  // 2x would leave no room
+        {0, {3840, 2160}, 2.0, 0, ""},  // the desktop scales by itself
+        {0, {}, 1.0, 0, ""},
+        // Asked: kept when it fits, else lowered with one line.
+        {1, {640, 480}, 1.0, 1, ""},
+        {3, {3840, 2160}, 1.0, 3, ""},
+        {4, {1920, 1080}, 1.0, 2,
+         "skidpelt: --scale 4 makes the window 1920x1600, larger than the screen's 1920x1080; drawing it at 2x."},
+        {2, {640, 480}, 1.0, 1, "skidpelt: --scale 2 makes the window 960x800"},
+        {4, {}, 1.0, 4, ""},  // a screen nobody could measure
+    };
+    for (const Case& c : cases) {
+        const ScaleChoice got = chooseScale(c.requested, window, c.available, c.ratio);
+        const std::string what = std::to_string(c.requested) + " on " + std::to_string(c.available.width()) + "x" +
+                                 std::to_string(c.available.height());
+        EXPECT_EQ(got.scale, c.scale) << what;
+        EXPECT_EQ(got.note.toStdString().rfind(c.note, 0), 0u) << what << ": " << got.note.toStdString();
+        EXPECT_EQ(got.note.isEmpty(), *c.note == 0) << what;
+        EXPECT_FALSE(got.note.contains('\n')) << what;
+    }
 }
 
 }  // namespace

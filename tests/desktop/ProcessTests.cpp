@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/Replay.h"
+#include "replay/Replay.h"
 #include "support/RecordedBot.h"
 
 namespace {
@@ -160,8 +160,10 @@ TEST(GameProcess, HelpAndVersionNeedNoDisplayAndNoDisplayIsOneLine) {
         {{"--scale", "9"}, 2, "", "skidpelt: --scale takes a whole number from 1 to 4, not '9'.\nUsage:"},
         {{"--no-such-option"}, 2, "", "skidpelt: Unknown option 'no-such-option'.\nUsage:"},
         {{}, 1, "", "skidpelt: cannot open a display: "},
-        // Wayland's plugin says more than Qt does, in a category of its own.
+        // Wayland's plugin says more than Qt does, in a category of its own:
+        // while the screen is asked, and (at 1x, not asked) while the game starts.
         {{}, 1, "", "skidpelt: cannot open a display: ", "wayland"},
+        {{"--scale", "1"}, 1, "", "skidpelt: cannot open a display: ", "wayland"},
     };
     for (const auto& c : cases) {
         Scratch s;
@@ -374,9 +376,8 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
     const Case cases[] = {
         {"no such file", {}, "no such file"},
         {"another kind of file", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not a Skidpelt replay (wrong magic)"},
-        {"a newer format", recordsAfterHeader({}, 2), "replay format 2 is newer than this Skidpelt reads (1)"},
-        {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
-         "truncated"},
+        {"a newer format", recordsAfterHeader({}, 3), "replay format 3 is newer than this Skidpelt reads (2)"},
+        {"cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 1), "truncated"},
         {"corrupt", recordsAfterHeader({0x50}), "unknown record kind 80"},
         {"a huge length", recordsAfterHeader({0x20, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
          "(at most 65536)"},
@@ -466,7 +467,8 @@ TEST(GameProcess, ASignalWritesTheReplayAndAFileThatCannotBeWrittenIsOneLine) {
         const char* file;  // under the scratch folder
         bool written;
     };
-    for (const Case c : {Case{"written", "ended.skr", true}, Case{"no such folder", "gone/ended.skr", false}}) {
+    for (const Case c : {Case{"written", "ended.skr", true}, Case{"no such folder", "gone/ended.skr", false},
+                         Case{"a name that is not UTF-8, written and read", "ended\xff.skr", true}}) {
         SCOPED_TRACE(c.what);
         Scratch s;
         const std::string file = (s.path / c.file).string();

@@ -1,9 +1,14 @@
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "UiFixture.h"
 #include "ui/DialogWindows.h"
@@ -38,9 +43,11 @@ TEST_F(DialogTest, SelectCarShowsTheCarClickedAndClosesOnlyByOkOrTheCloseBox) {
         EXPECT_EQ(child<QPlainTextEdit>(d, "Text1")->toPlainText(), "Quick off the line");
         EXPECT_EQ(child(d, "Image1")->pixmap().size(), QSize(kCarPictureWidth, kCarPictureHeight));
 
-        // Neither Escape nor Enter nor Cancel closes it.
+        // Neither Escape nor Enter nor Cancel closes it, Enter not even on OK.
         QTest::keyClick(d, Qt::Key_Escape);
         QTest::keyClick(d, Qt::Key_Return);
+        child<QPushButton>(d, "cmdOK")->setFocus();
+        QTest::keyClick(child<QPushButton>(d, "cmdOK"), Qt::Key_Return);
         click(d, "cmdCancel");
         EXPECT_TRUE(game->state.carPicture.empty()) << "Cancel forgets the car";
         EXPECT_TRUE(d->isVisible());
@@ -202,6 +209,227 @@ TEST_F(DialogTest, PlayAgainIsAnsweredOnlyByYesOrNo) {
         EXPECT_EQ(game->platform.askYesNo("Do you want to play again?", "Game Over"), yes);
         EXPECT_TRUE(tried);
     }
+}
+
+TEST_F(DialogTest, EnterPressesTheFocusedButtonWhenLetGo) {
+    const auto enterOn = [](QWidget* d, const char* name) {
+        auto* b = child<QPushButton>(d, name);
+        b->setFocus();
+        EXPECT_EQ(d->focusWidget(), b) << name;
+        // The release of a press made before the dialog opened presses nothing.
+        QTest::keyRelease(b, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible()) << name;
+        QTest::keyPress(b, Qt::Key_Return);
+        EXPECT_TRUE(b->isDown()) << name << " is down while Enter is held";
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(b, &repeat);
+        EXPECT_TRUE(d->isVisible()) << name << " acted before Enter was let go";
+        QTest::keyRelease(b, Qt::Key_Return);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;  // opens the dialog; enterOn presses its button
+        std::function<bool()> pressed;
+    };
+    RoundOverDialog report(*game);
+    AboutDialog about;
+    CheatDialog cheat(*game);
+    const Case cases[] = {
+        {"the round report's OK",
+         [&] {
+             onModal([&](QWidget* d) { enterOn(d, "Command1"); });
+             game->platform.runRoundOver(report);
+         },
+         [&] { return report.closed; }},
+        {"About's OK",
+         [&] {
+             onModal([&](QWidget* d) { enterOn(d, "Command1"); });
+             game->platform.runAbout(about);
+         },
+         [&] { return about.closed; }},
+        {"the skill dialog's 3",
+         [&] {
+             onModal([&](QWidget* d) { enterOn(d, "cmdSkill3"); });
+             game->platform.runCheat(cheat);
+         },
+         [&] { return game->state.skill == 3; }},
+    };
+    for (const Case& c : cases) {
+        c.run();
+        EXPECT_TRUE(c.pressed()) << c.what;
+    }
+}
+
+TEST_F(DialogTest, EnterPressesTheFocusedButtonOfAMessageBox) {
+    struct Case {
+        QMessageBox::StandardButton focus;
+        bool yes;
+    };
+    for (const Case c : {Case{QMessageBox::Yes, true}, Case{QMessageBox::No, false}}) {
+        onModal([&](QWidget* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr);
+            box->button(c.focus)->setFocus();
+            QTest::keyClick(box->button(c.focus), Qt::Key_Return);
+        });
+        EXPECT_EQ(game->platform.askYesNo("Do you want to play again?", "Game Over"), c.yes);
+    }
+    bool closed = false;
+    onModal([&](QWidget* d) {
+        QAbstractButton* ok = qobject_cast<QMessageBox*>(d)->button(QMessageBox::Ok);
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        closed = !d->isVisible();
+    });
+    game->platform.messageBox("Invalid File", "Skidpelt");
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(DialogTest, TheVictoryButtonsTakeTheFocusAndEnterAnswers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    game->winGame = std::make_unique<WinGameDialog>(*game);
+    game->platform.showWinGame(*game->winGame);
+    WinGameWindow* w = platform->winGameWindow();
+    EXPECT_EQ(w->focusWidget(), nullptr) << "nothing to focus while the text is typed";
+    game->winGame->showbuttons();
+    platform->refresh();
+    ASSERT_EQ(w->focusWidget(), child<QPushButton>(w, "Command1"));
+    EXPECT_EXIT(
+        {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "Enter on Yes ends the program";
+}
+
+// Each dialog and box the game opens, and how to answer it.
+struct EveryDialog {
+    explicit EveryDialog(Game& game) : select(game), report(game), cheat(game) {
+        const auto on = [&game](auto f) { return [&game, f] { f(game.platform); }; };
+        opens = {
+            {"Select Car", on([this](Platform& p) { p.runSelectCar(select); })},
+            {"the round report", on([this](Platform& p) { p.runRoundOver(report); })},
+            {"About", on([this](Platform& p) { p.runAbout(about); })},
+            {"the skill dialog", on([this](Platform& p) { p.runCheat(cheat); })},
+            {"a message box", on([](Platform& p) { p.messageBox("Invalid File", "Skidpelt"); })},
+            {"the play-again question",
+             on([](Platform& p) { p.askYesNo("Do you want to play again?", "Game Over"); })},
+        };
+    }
+    static void answer(QWidget* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d)) {
+            (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok))->click();
+        } else if (auto* ok = d->findChild<QPushButton*>(QStringLiteral("Command1"))) {
+            ok->click();
+        } else {
+            d->close();
+        }
+    }
+    SelectCarDialog select;
+    RoundOverDialog report;
+    AboutDialog about;
+    CheatDialog cheat;
+    std::vector<std::pair<const char*, std::function<void()>>> opens;
+};
+
+// Every dialog and box gives the keyboard back to the window it was opened over:
+// without a window manager nobody else would.
+TEST_F(DialogTest, TheKeyboardGoesBackToTheMainWindowAfterEachDialog) {
+    MainWindow& w = showMain();
+    EveryDialog every(*game);
+    for (const auto& [what, run] : every.opens) {
+        QWidget* opened = nullptr;
+        onModal([&](QWidget* d) {
+            opened = d;
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 2000)) << what;
+            EveryDialog::answer(d);
+        });
+        run();
+        ASSERT_NE(opened, nullptr) << what;
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 2000))
+            << "after " << what << " the keys go to " << QApplication::activeWindow();
+    }
+}
+
+// The focused control as drawn after the d-pad, and with the focus taken away:
+// the two differ only if the d-pad made the focus frame show. A default button
+// (a box's only OK) is drawn with the same frame either way.
+struct Drawn {
+    QImage framed, plain;
+    bool focusedNothing = true, alwaysFramed = false;
+};
+static Drawn drawnAfterTheDpad(InputHub& hub, QWidget* dialog) {
+    Drawn out;
+    hub.padFocus(PadDirection::Right);
+    QWidget* focused = dialog->focusWidget();
+    if (!focused || !focused->hasFocus()) return out;
+    out.focusedNothing = false;
+    out.framed = focused->grab().toImage();
+    focused->clearFocus();
+    out.plain = focused->grab().toImage();
+    auto* button = qobject_cast<QPushButton*>(focused);
+    out.alwaysFramed = button && button->isDefault();
+    focused->setFocus();
+    return out;
+}
+
+TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
+    showMain();
+    EveryDialog every(*game);
+    const auto check = [](const Drawn& d, const char* what) {
+        ASSERT_FALSE(d.focusedNothing) << what << ": the d-pad focused nothing";
+        if (!d.alwaysFramed) {
+            EXPECT_NE(d.framed, d.plain) << what << ": the focus moved unseen";
+        }
+    };
+    for (const auto& [what, run] : every.opens) {
+        Drawn drawn;
+        onModal([&](QWidget* d) {
+            drawn = drawnAfterTheDpad(*hub, d);
+            EveryDialog::answer(d);
+        });
+        run();
+        check(drawn, what);
+    }
+    game->winGame = std::make_unique<WinGameDialog>(*game);
+    game->platform.showWinGame(*game->winGame);
+    game->winGame->showbuttons();
+    platform->refresh();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(platform->winGameWindow()));
+    check(drawnAfterTheDpad(*hub, platform->winGameWindow()), "the victory dialog");
+}
+
+TEST_F(DialogTest, InvalidFileKeepsItsWordsAndOffersWhyAsItsDetails) {
+    std::filesystem::resize_file(folder + "/cars/testa.cfo", 300);  // cut inside the comments' record
+    SelectCarDialog model(*game);
+    QString text, title, details;
+    onModal([&](QWidget* d) {
+        auto* list = child<QListWidget>(d, "File1");
+        // The box opens inside the click and runs its own loop.
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll->deleteLater();
+            text = box->text();
+            title = box->windowTitle();
+            details = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll->start(5);
+        testing::internal::CaptureStderr();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        const std::string err = testing::internal::GetCapturedStderr();
+        // The first line; the offscreen plugin may add its own after it.
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1), "skidpelt: " + details.toStdString() + "\n")
+            << "the same words on standard error";
+        click(d, "cmdOK");
+    });
+    game->platform.runSelectCar(model);
+    EXPECT_EQ(text, "Invalid File");
+    EXPECT_EQ(title, "Skidpelt");
+    EXPECT_EQ(details.toStdString(), "invalid car file " + folder + "/cars/testa.cfo: too short");
 }
 
 TEST_F(DialogTest, SplashHandsOverToTheMainWindow) {

@@ -33,8 +33,9 @@ constexpr QRgb kShine = rgb(250, 250, 250);
 // Wild rabbit: grey-brown, narrow at the head and wide at the haunches, ears
 // laid back well clear of the outline, big hind feet and a white scut.
 QImage rabbit() {
-    constexpr QRgb line = rgb(46, 36, 30), fur = rgb(138, 118, 98), ear = rgb(150, 130, 108),
-                   pink = rgb(222, 150, 152), tail = rgb(250, 248, 242), foot = rgb(120, 102, 86);
+    constexpr QRgb line = rgb(46, 36, 30), fur = rgb(104, 86, 70), ear = rgb(118, 98, 80),
+                   pink = rgb(222, 150, 152), tail = rgb(250, 248, 242), foot = rgb(88, 72, 58),
+                   sunlit = rgb(196, 172, 146);
     Canvas c(35, 22);
     // Hind feet at the rear corners, toes forward, longer than anything else.
     c.ellipse(27.5, 3.4, 5, 2.2, foot);
@@ -47,6 +48,10 @@ QImage rabbit() {
     c.ellipse(17, 11, 5.5, 5.5, fur);
     c.ellipse(13, 11, 4, 4, fur);
     c.shade(line);
+    // Sun on the back: the lit side is what lifts a brown coat off the grey.
+    c.ellipse(23, 7.2, 5.5, 1.6, sunlit);
+    c.ellipse(15.5, 7.8, 2.5, 1, sunlit);
+    c.flat();
     c.ellipse(32.5, 11, 2.4, 2.6, tail);
     c.shade(line);
     c.ellipse(7.5, 11, 5, 4.3, fur);
@@ -67,8 +72,9 @@ QImage rabbit() {
 }
 
 QImage squirrel() {
-    constexpr QRgb line = rgb(48, 24, 12), fur = rgb(182, 92, 42), paw = rgb(150, 72, 32),
-                   tail = rgb(200, 108, 52), fringe = rgb(232, 168, 112), cream = rgb(238, 214, 180);
+    constexpr QRgb line = rgb(48, 24, 12), fur = rgb(150, 66, 26), paw = rgb(120, 50, 20),
+                   tail = rgb(164, 76, 32), fringe = rgb(232, 168, 112), cream = rgb(238, 214, 180),
+                   sunlit = rgb(226, 138, 78);
     Canvas c(38, 24);
     c.ellipse(8, 7.5, 2, 1.5, paw);
     c.ellipse(8, 16.5, 2, 1.5, paw);
@@ -77,6 +83,8 @@ QImage squirrel() {
     c.shade(line);
     c.ellipse(14, 12, 7, 4.5, fur);
     c.shade(line);
+    c.line(10, 9, 18, 9, 1, sunlit);
+    c.flat();
     // The giveaway: a plume as big as the rest of it, curling off to one side.
     struct Puff { double x, y, r; };
     constexpr Puff plume[] = {{21, 12, 3},   {24, 10.5, 4}, {27.5, 8.5, 5}, {31.5, 8, 5.5},
@@ -103,7 +111,7 @@ QImage squirrel() {
 
 // A ginger tabby: the stripes wrap round the flanks and leave the spine plain.
 QImage kitty() {
-    constexpr QRgb line = rgb(58, 30, 12), fur = rgb(236, 150, 62), pink = rgb(240, 140, 150),
+    constexpr QRgb line = rgb(58, 30, 12), fur = rgb(252, 198, 116), pink = rgb(240, 140, 150),
                    eye = rgb(90, 190, 70), white = rgb(248, 240, 226);
     const QRgb stripe = shadowed(shadowed(fur));
     Canvas c(36, 22);
@@ -147,7 +155,7 @@ QImage kitty() {
 }
 
 QImage opossum() {
-    constexpr QRgb line = rgb(34, 32, 34), fur = rgb(176, 172, 166), face = rgb(244, 242, 236),
+    constexpr QRgb line = rgb(34, 32, 34), fur = rgb(212, 210, 204), face = rgb(244, 242, 236),
                    pink = rgb(236, 156, 170), black = rgb(44, 40, 44);
     Canvas c(40, 22);
     c.ellipse(11, 5.5, 2, 1.5, black);
@@ -181,8 +189,9 @@ QImage opossum() {
 }
 
 QImage doggie() {
-    constexpr QRgb line = rgb(44, 26, 12), fur = rgb(166, 106, 54), ear = rgb(112, 68, 34),
-                   muzzle = rgb(214, 168, 112), collar = rgb(214, 32, 42), tag = rgb(250, 210, 60);
+    constexpr QRgb line = rgb(44, 26, 12), fur = rgb(136, 80, 38), ear = rgb(90, 52, 26),
+                   muzzle = rgb(214, 168, 112), collar = rgb(214, 32, 42), tag = rgb(250, 210, 60),
+                   sunlit = rgb(212, 150, 92);
     Canvas c(52, 34);
     c.ellipse(14, 7.5, 3, 2.5, fur);
     c.ellipse(14, 26.5, 3, 2.5, fur);
@@ -192,6 +201,8 @@ QImage doggie() {
     c.shade(line);
     c.ellipse(30, 17, 14, 9, fur);
     c.shade(line);
+    c.ellipse(29, 11, 9, 1.8, sunlit);
+    c.flat();
     c.ellipse(18.5, 17, 2, 6.5, collar);
     c.shade(line);
     c.dot(17, 23, tag);
@@ -216,7 +227,7 @@ QImage doggie() {
 
 // People from above: shoulders run across the picture, the face points left.
 QImage child() {
-    constexpr QRgb line = rgb(30, 24, 30), shirt = rgb(236, 56, 44), skin = rgb(240, 190, 150),
+    constexpr QRgb line = rgb(30, 24, 30), shirt = rgb(196, 24, 28), skin = rgb(240, 190, 150),
                    cap = rgb(40, 96, 216), shoe = rgb(250, 250, 250), bag = rgb(60, 176, 80),
                    strap = rgb(36, 120, 56), button = rgb(250, 220, 60);
     Canvas c(24, 40);
@@ -255,47 +266,52 @@ QImage child() {
     return c.image();
 }
 
+// A granny is a big white perm from above: the dome of her hair over hunched
+// shoulders in a shawl, a cane reaching ahead and a handbag on her arm.
 QImage granny() {
-    constexpr QRgb line = rgb(32, 22, 36), dress = rgb(128, 58, 150), cardigan = rgb(96, 150, 190),
-                   skin = rgb(238, 194, 164), hair = rgb(222, 222, 230), cane = rgb(120, 74, 32),
-                   bag = rgb(172, 40, 56), clasp = rgb(240, 200, 70);
+    constexpr QRgb line = rgb(32, 22, 36), shawl = rgb(92, 44, 108), fringe = rgb(132, 74, 150),
+                   skin = rgb(238, 194, 164), hair = rgb(236, 236, 242), cane = rgb(96, 56, 22),
+                   bag = rgb(150, 26, 40), clasp = rgb(250, 210, 70), specs = rgb(170, 210, 240);
     Canvas c(24, 40);
-    c.line(5, 7, 2, 3, 1.6, cane);
+    // The cane: a long stick ahead of her with its crook under the hand.
+    c.line(9, 9, 1.5, 1.5, 1.6, cane);
+    c.line(9, 9, 11, 7, 1.6, cane);
     c.shade(line);
-    c.ellipse(15, 20, 7.5, 12, dress);
+    // Hunched shoulders, rounder and narrower than a child's, the shawl's fringe behind.
+    c.ellipse(16, 20, 6.5, 12, fringe);
     c.shade(line);
-    // Bare forearms reach forward: one to the cane, one holding the bag.
-    c.line(11, 9, 5, 7, 2.6, skin);
-    c.line(11, 31, 5, 33, 2.6, skin);
+    c.ellipse(15, 20, 6, 10.5, shawl);
     c.shade(line);
-    c.ellipse(12.5, 9.5, 3.2, 3.5, cardigan);
-    c.ellipse(12.5, 30.5, 3.2, 3.5, cardigan);
-    c.ellipse(13.5, 20, 5, 9.5, cardigan);
+    // One forearm to the cane, the other bent with the bag on it.
+    c.line(12, 12, 9, 9, 2.4, skin);
+    c.line(12, 28, 8, 31, 2.4, skin);
     c.shade(line);
-    // The handbag hangs from the hand by its strap.
-    c.line(5, 33, 4, 35.5, 1, line);
-    c.line(5, 33, 8, 35.5, 1, line);
+    c.line(8, 31, 6, 33, 1, line);
+    c.line(8, 31, 10, 33.5, 1, line);
     c.flat();
-    c.roundRect(2, 35, 8, 5, 1.5, bag);
+    c.roundRect(2, 33, 10, 6, 2, bag);
     c.shade(line);
-    c.dot(6, 36, clasp);
+    c.dot(6, 34, clasp);
+    c.dot(7, 34, clasp);
     c.flat();
-    // A face in front of the white hair, the bun at the back.
-    c.ellipse(9.5, 20, 4, 4.5, skin);
+    // The nose and a pair of spectacles peek out in front of the hair.
+    c.ellipse(5.5, 20, 2.5, 3, skin);
     c.shade(line);
-    c.ellipse(13, 20, 4, 4.5, hair);
-    c.ellipse(17, 20, 2.3, 2.3, hair);
+    c.dot(4, 18, specs);
+    c.dot(4, 22, specs);
+    c.dot(3, 20, shadowed(skin));
+    c.flat();
+    // The dome of the perm, and the bun pinned at the back.
+    c.ellipse(11, 20, 6.5, 7, hair);
+    c.ellipse(18, 20, 2.6, 2.6, hair);
     c.shade(line);
-    c.line(12, 17, 12, 23, 1, shadowed(hair));
-    c.dot(7, 18, kEye);
-    c.dot(7, 22, kEye);
-    c.dot(5, 20, shadowed(skin));
+    for (auto [x, y] : {std::pair{9, 16}, {12, 18}, {9, 22}, {12, 24}, {14, 21}}) c.dot(x, y, shadowed(hair));
     c.flat();
     return c.image();
 }
 
 QImage doe() {
-    constexpr QRgb line = rgb(46, 28, 14), coat = rgb(192, 142, 86), leg = rgb(170, 122, 72),
+    constexpr QRgb line = rgb(46, 28, 14), coat = rgb(136, 88, 46), leg = rgb(120, 78, 42),
                    hoof = rgb(34, 26, 20), white = rgb(250, 246, 238), ear = rgb(226, 176, 150),
                    nose = rgb(24, 18, 16);
     Canvas c(70, 44);
@@ -394,45 +410,46 @@ QImage splat() {
     return c.image();
 }
 
-// Run over again: the car's two front tyres have dragged the pool up the road,
-// leaving treads that fade towards their ragged front ends.
+// Run over again: the pool lies where the hit was, and the car's two front
+// tyres, as far apart as a car's wheels, have dragged two streaks of it up the
+// road that thin out and break up as the tyres run dry.
 QImage smear() {
     Canvas c(48, 36);
     Dice dice(0x5eed0012);
-    for (const int track : {11, 37}) {
-        // Column by column, so both ends come out torn rather than cut.
+    constexpr int kTracks[] = {6, 42};
+    int tops[48] = {};
+    for (const int track : kTracks) {
+        // Column by column, so the dry ends come out torn rather than cut.
         for (int x = track - 3; x <= track + 3; ++x) {
             const bool edge = x == track - 3 || x == track + 3;
-            const int top = static_cast<int>(dice.range(2, 10)) + (edge ? 3 : 0);
-            const int bottom = static_cast<int>(dice.range(29, 34)) - (edge ? 2 : 0);
-            // Thinning out ahead: the front third is the tyre's last, dry print.
-            c.line(x, top, x, 13, 1, rgb(190, 44, 46));
-            c.line(x, 13, x, 22, 1, kBloodBright);
-            c.line(x, 22, x, bottom, 1, kBlood);
-            if (dice.unit() < 0.5) c.dot(x, top - 2, rgb(190, 44, 46));
+            const int top = static_cast<int>(dice.range(16, 21)) + (edge ? 3 : 0);
+            c.line(x, top, x, 30, 1, kBlood);
+            tops[x] = top;
         }
     }
+    // The pool, lumpy, with a lobe under each tyre where the car went through it.
+    c.ellipse(24, 28, 11, 6.5, kBlood);
+    c.ellipse(8, 30, 5.5, 4, kBlood);
+    c.ellipse(40, 29, 5.5, 4.5, kBlood);
+    c.ellipse(20, 33, 7, 2.5, kBlood);
+    for (int i = 0; i < 7; ++i) {
+        const double a = dice.range(0, 6.2832);
+        c.ellipse(24 + std::cos(a) * 15, 28 + std::sin(a) * 6.5, 1, 1, kBlood);
+    }
     c.ink(kBloodRim);
-    // Tread: lighter bars where the grooves left less.
-    for (const int x : {11, 37})
-        for (int y = 9; y < 30; y += 3) c.line(x - 1.5, y, x + 1.5, y, 1, y < 20 ? rgb(204, 74, 72) : kBloodBright);
+    // Tread: lighter bars where the grooves took less.
+    for (const int x : kTracks)
+        for (int y = 21; y < 28; y += 3) c.line(x - 1.5, y, x + 1.5, y, 1, kBloodBright);
+    c.ellipse(25, 29, 7, 3.5, kBloodDark);
     c.flat();
-    // What is left of the pool between the tracks, pulled forward in tongues.
-    c.ellipse(24, 29, 8, 4.5, kBlood);
-    c.ellipse(20, 27, 4, 3.5, kBlood);
-    c.ellipse(28.5, 30, 4, 3, kBlood);
-    c.line(21, 27, 20, 18, 2.2, kBlood);
-    c.line(26, 27, 27.5, 14, 2, kBlood);
-    c.line(24, 26, 24, 21, 2.6, kBlood);
-    c.ellipse(27.5, 12, 1, 1.2, kBlood);
-    c.ellipse(20, 15.5, 0.9, 1.1, kBlood);
-    c.ink(kBloodRim);
-    c.ellipse(25, 30, 5, 2.5, kBloodDark);
+    // Ahead of the wet streaks the tread has run dry: thin prints with no rim,
+    // fewer and fainter further on.
+    for (const int track : kTracks)
+        for (int x = track - 2; x <= track + 2; ++x)
+            for (int y = tops[x] - 2; y > 1; y -= 3)
+                if (dice.unit() < 0.1 + 0.04 * y) c.line(x, y, x, y - 1, 1, y < 10 ? rgb(132, 52, 50) : rgb(150, 30, 34));
     c.flat();
-    c.dot(20, 26, kBloodGloss);
-    c.dot(21, 26, kBloodGloss);
-    c.dot(10, 28, kBloodGloss);
-    c.dot(36, 27, kBloodGloss);
+    for (auto [x, y] : {std::pair{19, 25}, {20, 25}, {29, 27}, {7, 28}, {41, 27}}) c.dot(x, y, kBloodGloss);
     c.flat();
     return c.image();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -123,7 +124,8 @@ Track instrument(const std::string& name, Channel ch, int program, int volume, i
 int drumKey(const std::string& name) {
     static const std::map<std::string, int> kit{{"kick", 36}, {"side", 37}, {"snare", 38}, {"clap", 39},
                                                  {"hat", 42},  {"pedal", 44}, {"open", 46}, {"crash", 49},
-                                                 {"ride", 51}, {"tomhi", 50}, {"tommid", 47}, {"tomlo", 45}};
+                                                 {"ride", 51}, {"tomhi", 50}, {"tommid", 47}, {"tomlo", 45},
+                                                 {"tamb", 54}, {"cowbell", 56}, {"shaker", 70}};
     const auto it = kit.find(name);
     if (it == kit.end()) throw std::invalid_argument("unknown drum: " + name);
     return it->second;
@@ -149,21 +151,81 @@ int held(const std::string& pattern, int s) {
     return n;
 }
 
+bool has(const Chord& c, int interval) {
+    return std::find(c.intervals.begin(), c.intervals.end(), interval) != c.intervals.end();
+}
+
+// A chord degree as semitones above the root: the third and seventh the chord has.
+int degree(const Chord& c, char d) {
+    switch (d) {
+        case '1': return 0;
+        case '3': return has(c, 3) ? 3 : has(c, 5) ? 5 : 4;
+        case '5': return 7;
+        case '7': return has(c, 11) ? 11 : 10;
+        case '8': return 12;
+        default: throw std::invalid_argument(std::string("no chord degree ") + d);
+    }
+}
+
+// One bar of a comp or bass pattern. `lowest` is the lowest root the part
+// plays, so each chord sits in one octave band above it.
+template <class ChordAt>
+void playPattern(Track& t, const std::string& pattern, ChordAt chordAt, int barTick, Channel ch, int lowest,
+                 int accent, int normal) {
+    for (int s = 0; s < kStepsPerBar; ++s) {
+        const char d = pattern[s];
+        if (d == '-' || d == '.') continue;
+        const Chord c = chordAt(s);
+        const int root = lowest + (c.root - lowest % 12 + 12) % 12;
+        const int tick = barTick + s * kStep, length = held(pattern, s) * kStep - 10;
+        const int velocity = s % 4 == 0 ? accent : normal;
+        if (d == 'x') {
+            for (int i : c.intervals) t.note(tick, length, ch, root + i, velocity);
+        } else {
+            t.note(tick, length, ch, root + degree(c, d), velocity);
+        }
+    }
+}
+
+void checkPattern(const std::string& pattern, const std::string& where) {
+    if (pattern.size() != kStepsPerBar) throw std::invalid_argument(where + ": a pattern needs 16 steps");
+    for (char c : pattern)
+        if (!std::strchr("x13578-.", c)) throw std::invalid_argument(where + ": no step " + std::string(1, c));
+}
+
+struct LeadNote {
+    int tick, length, key;
+};
+
+// Downbeats lean a little; a note that jumps in ahead of a beat and rings over
+// it is a push, and leans hardest.
+int leadVelocity(const LeadNote& n) {
+    constexpr int kBeat = kTicksPerQuarter;
+    if (n.tick % kBeat == 0) return 104;
+    const int nextBeat = (n.tick / kBeat + 1) * kBeat;
+    return n.tick + n.length > nextBeat ? 112 : 90;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> composeMidi(const Tune& tune) {
-    if (tune.comp.size() != kStepsPerBar || tune.bass.size() != kStepsPerBar)
-        throw std::invalid_argument(tune.title + ": comp and bass patterns need 16 steps");
+    checkPattern(tune.comp, tune.title + " comp");
+    checkPattern(tune.bass, tune.title + " bass");
     Track lead = instrument("Lead", kLead, tune.leadProgram, tune.leadVolume, 76);
     Track comp = instrument("Chords", kComp, tune.compProgram, tune.compVolume, 46);
-    Track bass = instrument("Bass", kBass, tune.bassProgram, 104, 64);
-    Track kit = instrument("Drums", kDrums, 0, 96, 64);
+    Track bass = instrument("Bass", kBass, tune.bassProgram, tune.bassVolume, 64);
+    Track kit = instrument("Drums", kDrums, 0, tune.drumVolume, 64);
 
+    std::vector<LeadNote> melody;
     int barTick = 0;
     int barNumber = 0;
     for (const auto& section : tune.sections) {
         const auto chordBars = bars(section.chords);
         const auto melodyBars = section.melody.empty() ? std::vector<std::string>{} : bars(section.melody);
+        const std::string& compPattern = section.comp.empty() ? tune.comp : section.comp;
+        const std::string& bassPattern = section.bass.empty() ? tune.bass : section.bass;
+        checkPattern(compPattern, tune.title + " comp");
+        checkPattern(bassPattern, tune.title + " bass");
         if (!melodyBars.empty() && melodyBars.size() != chordBars.size())
             throw std::invalid_argument(tune.title + ": melody and chords differ in bars near bar " +
                                         std::to_string(barNumber + 1));
@@ -182,13 +244,14 @@ std::vector<std::uint8_t> composeMidi(const Tune& tune) {
                     const auto dash = token.find('-');
                     if (dash == std::string::npos) throw std::invalid_argument(where + ": no length in " + token);
                     const int length = std::stoi(token.substr(dash + 1));
-                    if (token[0] != 'r') {
+                    if (token[0] == '~') {
+                        if (step != 0 || melody.empty() || melody.back().tick + melody.back().length != barTick)
+                            throw std::invalid_argument(where + ": '~' carries only a note that ends on the bar line");
+                        melody.back().length += length * kStep;
+                    } else if (token[0] != 'r') {
                         const auto [pc, used] = pitchClass(token);
                         const int octave = std::stoi(token.substr(used, dash - used));
-                        const int velocity = step % 4 == 0 ? 104 : 90;
-                        // A little air between notes keeps the line from smearing.
-                        lead.note(barTick + step * kStep, length * kStep - 12, kLead, 12 * (octave + 1) + pc,
-                                  velocity);
+                        melody.push_back({barTick + step * kStep, length * kStep, 12 * (octave + 1) + pc});
                     }
                     step += length;
                 }
@@ -196,32 +259,15 @@ std::vector<std::uint8_t> composeMidi(const Tune& tune) {
                     throw std::invalid_argument(where + ": melody bar lasts " + std::to_string(step) + " sixteenths");
             }
 
-            for (int s = 0; s < kStepsPerBar; ++s) {
-                if (tune.comp[s] == 'x') {
-                    const Chord c = chordAt(s);
-                    int base = 48 + c.root;
-                    if (base < 53) base += 12;
-                    for (int i : c.intervals) comp.note(barTick + s * kStep, held(tune.comp, s) * kStep - 10, kComp,
-                                                        base + i, s % 4 == 0 ? 84 : 74);
-                }
-                const char d = tune.bass[s];
-                if (std::isdigit(static_cast<unsigned char>(d))) {
-                    const Chord c = chordAt(s);
-                    int root = 36 + c.root;
-                    if (root < 40) root += 12;
-                    const bool minor = std::find(c.intervals.begin(), c.intervals.end(), 3) != c.intervals.end();
-                    const bool major7 = std::find(c.intervals.begin(), c.intervals.end(), 11) != c.intervals.end();
-                    const int offset = d == '1' ? 0 : d == '3' ? (minor ? 3 : 4) : d == '5' ? 7
-                                       : d == '7' ? (major7 ? 11 : 10) : 12;
-                    bass.note(barTick + s * kStep, held(tune.bass, s) * kStep - 10, kBass, root + offset,
-                              s % 4 == 0 ? 108 : 94);
-                }
-            }
+            playPattern(comp, compPattern, chordAt, barTick, kComp, tune.compLowest, 84, 74);
+            playPattern(bass, bassPattern, chordAt, barTick, kBass, 40, 108, 94);
 
             const bool last = b + 1 == chordBars.size();
             drums(kit, section.fill && last ? tune.fill : tune.grooves.at(section.groove), barTick);
         }
     }
+    // A little air between notes keeps the line from smearing.
+    for (const auto& n : melody) lead.note(n.tick, n.length - 12, kLead, n.key, leadVelocity(n));
 
     Track conductor;
     conductor.meta(0, 0x03, tune.title);

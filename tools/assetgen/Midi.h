@@ -2,9 +2,11 @@
 // Tunes written as text, bar by bar, and turned into Standard MIDI Files.
 //
 // Melody: notes with their length in sixteenths, "E5-4" or "F#4-2", rests "r-4";
-// '|' closes a bar, which must add up to 16. Chords: one or two per bar ("C",
-// "Am", "Dm7 G7", "E5" for a power chord). Bass and accompaniment play a
-// sixteen-step pattern against the chord of the moment; drum rows do the same.
+// '|' closes a bar, which must add up to 16. A bar may open with "~-2": the last
+// note of the bar before rings on over the bar line, the push that gives a tune
+// its lift. Chords: one or two per bar ("C", "Am", "Dm7 G7", "E5" for a power
+// chord). Bass and accompaniment play a sixteen-step pattern against the chord
+// of the moment; drum rows do the same.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,15 +22,21 @@ struct Section {
     std::string melody;   // empty: the band plays on without the lead
     int groove = 0;       // which of the tune's grooves the drums play
     bool fill = true;     // a drum fill in the last bar, leading on
+    std::string bass{};   // the section's own patterns; empty: the tune's
+    std::string comp{};
 };
 
 struct Tune {
     std::string title;
     int bpm = 120;
     int leadProgram = 0, compProgram = 0, bassProgram = 0;  // General MIDI, 0-based
-    int leadVolume = 100, compVolume = 72;  // some sounds are far louder than others
-    std::string comp;   // 'x' strikes the chord, '-' holds it, '.' rests
-    std::string bass;   // chord degrees '1' '3' '5' '7' '8', '-' holds, '.' rests
+    // Channel volumes: some sounds are far louder than others.
+    int leadVolume = 100, compVolume = 72, bassVolume = 104, drumVolume = 96;
+    // Both patterns: 'x' strikes the whole chord, the chord degrees '1' '3' '5'
+    // '7' '8' one note of it, '-' holds, '.' rests.
+    std::string comp;
+    std::string bass;
+    int compLowest = 53;  // the lowest root the chords take, as a MIDI key
     std::vector<DrumRows> grooves;
     DrumRows fill;
     std::vector<Section> sections;   // played in order; the last bar should rest on the tonic

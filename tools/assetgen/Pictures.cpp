@@ -2,14 +2,15 @@
 #include "Assets.h"
 #include "Canvas.h"
 
-#include <QFont>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -74,7 +75,8 @@ QImage icon16() {
 constexpr QRgb kIconRim = rgb(34, 34, 38), kIconRoad = rgb(118, 118, 122), kIconRed = rgb(214, 28, 34),
                kIconBlood = rgb(150, 4, 14), kIconBloodRim = rgb(84, 0, 6);
 
-// 24 and 32 pixels: the same car and splat drawn for the size, not shrunk.
+// 24 to 64 pixels: the same car and splat drawn for the size, not shrunk, with
+// a one-pixel rim at every size.
 QImage smallIcon(int n) {
     const double u = n / 24.0;
     Canvas c(n, n);
@@ -105,7 +107,7 @@ QImage smallIcon(int n) {
     return c.image();
 }
 
-// From 48 pixels on there is room for the game's own pictures.
+// From 128 pixels on there is room for the game's own pictures.
 QImage largeIcon(int n) {
     QImage icon(n, n, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
@@ -123,12 +125,9 @@ QImage largeIcon(int n) {
     }
     const auto sprites = roadSprites();
     QImage car = sampleCars()[1].picture.image, blood = sprite(sprites, "rabblood.gif");
-    // Whole-number enlargements stay crisp; below 1x, smooth shrinking reads better.
-    const double scale = n >= 256 ? 2.0 : n >= 128 ? 1.0 : n * 0.72 / car.height();
-    const auto fit = [&](const QImage& img) {
-        const QSize size(static_cast<int>(img.width() * scale + 0.5), static_cast<int>(img.height() * scale + 0.5));
-        return img.scaled(size, Qt::IgnoreAspectRatio, scale >= 1 ? Qt::FastTransformation : Qt::SmoothTransformation);
-    };
+    // Whole-number enlargements stay crisp.
+    const int scale = n / 128;
+    const auto fit = [&](const QImage& img) { return img.scaled(img.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation); };
     car = fit(car);
     blood = fit(blood);
     p.drawImage(QPointF(n * 0.93 - blood.width(), n * 0.06), blood);
@@ -136,15 +135,83 @@ QImage largeIcon(int n) {
     return icon;
 }
 
+// The name lettered in chunky pixels of its own: eleven rows a letter, the
+// lowest two for the tail of the p.
+const std::map<char, std::vector<const char*>> kLetters = {
+    {'S', {".####.", "##..##", "##....", "##....", ".####.", "....##", "....##", "##..##", ".####.", "......", "......"}},
+    {'k', {"##....", "##....", "##....", "##..##", "##.##.", "####..", "####..", "##.##.", "##..##", "......", "......"}},
+    {'i', {"..", "##", "..", "##", "##", "##", "##", "##", "##", "..", ".."}},
+    {'d', {"....##", "....##", "....##", ".#####", "##..##", "##..##", "##..##", "##..##", ".#####", "......", "......"}},
+    {'p', {"......", "......", "......", "#####.", "##..##", "##..##", "##..##", "##..##", "#####.", "##....", "##...."}},
+    {'e', {"......", "......", "......", ".####.", "##..##", "######", "##....", "##..##", ".####.", "......", "......"}},
+    {'l', {"##", "##", "##", "##", "##", "##", "##", "##", "##", "..", ".."}},
+    {'t', {"....", ".##.", ".##.", "####", ".##.", ".##.", ".##.", ".##.", "..##", "....", "...."}},
+};
+
+// Letters the art's way: each letter pixel a block, slanted one pixel in
+// four as if going too fast, banded from yellow to orange, ringed dark and
+// casting a shadow on the verge. `baseline` is where the letters stand.
+void wordmark(QImage& title, int baseline) {
+    constexpr int kScale = 5, kRows = 11, kBase = 9, kRing = 3;
+    const std::string name = "Skidpelt";
+    int units = -1;
+    for (char ch : name) units += int(std::string(kLetters.at(ch)[0]).size()) + 1;
+    const int slant = kRows * kScale / 4;
+    const int w = units * kScale + slant + 2 * kRing, h = kRows * kScale + 2 * kRing;
+    // Which pixels are letter, and which unit row each came from.
+    std::vector<int> row(std::size_t(w * h), -1);
+    int left = kRing;
+    for (char ch : name) {
+        const auto& glyph = kLetters.at(ch);
+        const int gw = int(std::string(glyph[0]).size());
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < gw; ++c) {
+                if (glyph[std::size_t(r)][c] != '#') continue;
+                for (int y = r * kScale; y < (r + 1) * kScale; ++y)
+                    for (int x = c * kScale; x < (c + 1) * kScale; ++x) {
+                        const int px = left + x + (kRows * kScale - y) / 4, py = kRing + y;
+                        row[std::size_t(py * w + px)] = r;
+                    }
+            }
+        left += (gw + 1) * kScale;
+    }
+    auto letter = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && row[std::size_t(y * w + x)] >= 0; };
+    const QRgb bands[] = {rgb(255, 240, 120), rgb(255, 224, 80), rgb(255, 224, 80), rgb(252, 190, 52),
+                          rgb(252, 190, 52),  rgb(246, 158, 34), rgb(246, 158, 34), rgb(236, 124, 20),
+                          rgb(214, 96, 14),   rgb(214, 96, 14),  rgb(190, 78, 10)};
+    constexpr QRgb kRingColour = rgb(40, 20, 10), kShadow = rgb(30, 60, 26);
+    const int ox = (title.width() - w) / 2, oy = baseline - kRing - kBase * kScale;
+    auto ringed = [&](int x, int y) {
+        for (int dy = -kRing; dy <= kRing; ++dy)
+            for (int dx = -kRing; dx <= kRing; ++dx)
+                if (std::abs(dx) + std::abs(dy) <= kRing + 1 && letter(x + dx, y + dy)) return true;
+        return false;
+    };
+    // The shadow first, then the ring, then the letters on top.
+    for (int pass = 0; pass < 3; ++pass)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int tx = ox + x + (pass == 0 ? 4 : 0), ty = oy + y + (pass == 0 ? 4 : 0);
+                if (!title.rect().contains(tx, ty)) continue;
+                if (pass < 2 && ringed(x, y)) title.setPixel(tx, ty, pass == 0 ? kShadow : kRingColour);
+                if (pass == 2 && letter(x, y)) {
+                    // A one-pixel glint along each letter's top edge.
+                    const bool top = !letter(x, y - 1);
+                    title.setPixel(tx, ty, top ? rgb(255, 252, 220) : bands[row[std::size_t(y * w + x)]]);
+                }
+            }
+}
+
 }  // namespace
 
 std::vector<std::pair<int, QImage>> hicolorIcons() {
-    std::vector<std::pair<int, QImage>> icons{{16, icon16()}, {24, smallIcon(24)}, {32, smallIcon(32)}};
-    for (int n : {48, 64, 128, 256}) icons.emplace_back(n, largeIcon(n));
+    std::vector<std::pair<int, QImage>> icons{{16, icon16()}};
+    for (int n : {24, 32, 48, 64}) icons.emplace_back(n, smallIcon(n));
+    for (int n : {128, 256}) icons.emplace_back(n, largeIcon(n));
     return icons;
 }
 
-QImage windowIcon() { return largeIcon(64); }
+QImage windowIcon() { return smallIcon(64); }
 
 QImage titlePicture() {
     constexpr int kW = 397, kH = 214, kRoadTop = 100, kRoadBottom = 204;
@@ -185,24 +252,8 @@ QImage titlePicture() {
     stamp(p, sprite(sprites, "squirrel.gif"), 10, 70, 0, 1);
     for (int x : {318, 344, 370}) stamp(p, sprite(sprites, "cone.gif"), x, 172, 0, 1);
 
-    // The name, big and slanted as if it were going too fast.
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont font("DejaVu Sans", 10, QFont::Black);
-    font.setPixelSize(62);
-    font.setItalic(true);
-    QPainterPath text;
-    text.addText(0, 0, font, "Skidpelt");
-    const QRectF box = text.boundingRect();
-    text.translate((kW - box.width()) / 2 - box.left(), 78);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(20, 30, 20, 150));
-    p.drawPath(text.translated(4, 4));
-    QLinearGradient fill(0, 20, 0, 80);
-    fill.setColorAt(0, QColor(255, 236, 96));
-    fill.setColorAt(1, QColor(240, 130, 20));
-    p.setPen(QPen(QColor(40, 20, 10), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(fill);
-    p.drawPath(text);
+    p.end();
+    wordmark(title, 78);
     return title;
 }
 

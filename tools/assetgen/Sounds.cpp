@@ -144,53 +144,54 @@ void writeWav(const std::filesystem::path& file, const std::vector<std::int16_t>
     if (!out) throw std::runtime_error(file.string() + ": cannot write");
 }
 
-// The blow: a body that sinks from 340 to 210 Hz, where a laptop speaker still
-// moves air, over a crack of bone and gristle in the first 15 ms. Then the tear:
-// skin and fur giving way in grains of uneven length and colour, banded at
-// 1 to 3.5 kHz, as loud as the blow.
-std::vector<double> thudAndTear() {
-    const std::size_t n = kRate * 40 / 100;
+// The impact. A squelch at the moment of the blow, wet noise whose colour
+// sinks as it dies within about 60 ms, with a few bubbles bursting in it; under
+// it a body that falls from 150 to 60 Hz, felt more than heard, and a band of
+// flesh at 200 to 400 Hz that a laptop speaker can still play. A few drips
+// after that, and nothing else: rapid hits stay separate blows.
+std::vector<double> impact() {
+    const std::size_t n = kRate * 24 / 100;
     std::vector<double> s(n);
     Noise noise(0x7ea40001);
-    BandPass bodyNoise, crackBand, tearColour;
-    Edge crackHigh(Edge::High, 1000), crackLow(Edge::Low, 3000), tearHigh(Edge::High, 1100), tearLow(Edge::Low, 3300);
-    double bodyPhase = 0, overPhase = 0;
-    // The tear's grains: each its length (3 to 20 ms), level and centre, then a short dip.
-    std::size_t grainEnd = 0, dipEnd = 0;
-    double grainLevel = 0, grainHz = 2000, grainAge = 0, grainLength = 1;
+    BandPass squelchColour, fleshBand, dripColour;
+    Edge squelchHigh(Edge::High, 500), squelchLow(Edge::Low, 4500);
+    double bodyPhase = 0, fleshPhase = 0;
+    // Bubbles and drips: short tones that rise as they burst, each its own pitch.
+    struct Bubble {
+        double at, hz, length, level;
+    };
+    constexpr Bubble kBubbles[] = {{0.004, 620, 0.007, 0.9}, {0.013, 880, 0.006, 0.7}, {0.021, 540, 0.009, 0.8},
+                                   {0.034, 760, 0.006, 0.5}, {0.047, 470, 0.008, 0.4}, {0.078, 690, 0.012, 1.4},
+                                   {0.101, 1040, 0.010, 1.3}, {0.124, 720, 0.014, 1.1}, {0.152, 830, 0.011, 0.9},
+                                   {0.171, 1180, 0.009, 0.7}, {0.196, 610, 0.013, 0.5}};
     for (std::size_t i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
         const double w = noise.next();
 
-        const double f = 210 + 130 * std::exp(-t / 0.025);
+        const double f = 58 + 92 * std::exp(-t / 0.008);
         bodyPhase += kTwoPi * f / kRate;
-        overPhase += kTwoPi * f * 1.73 / kRate;  // a second mode, not a harmonic
-        const double body = (std::sin(bodyPhase) + 0.45 * std::sin(overPhase)) * envelope(t, 0.01, 0.05) +
-                            0.9 * bodyNoise(w, 300, 1.2) * envelope(t, 0.006, 0.03);
+        const double body = std::sin(bodyPhase) * envelope(t, 0.003, 0.04);
+        fleshPhase += kTwoPi * (390 + 40 * std::exp(-t / 0.03)) / kRate;
+        const double flesh = (std::sin(fleshPhase) + 2 * fleshBand(w, 400, 3)) * envelope(t, 0.002, 0.035);
 
-        // The crack comes first and the body swells under it.
-        const double crack = crackLow(crackHigh(w + 1.5 * crackBand(w, 1800, 3))) * envelope(t, 0.0005, 0.007);
+        const double squelchHz = 600 + 1800 * std::exp(-t / 0.02);
+        // Flesh gives: the squelch's spikes are rounded off, which lets the blow sit as loud as the yelp.
+        const double squelch = std::tanh(
+            2.5 * squelchLow(squelchHigh(0.6 * w + 2.5 * squelchColour(w, squelchHz, 2.5))) * envelope(t, 0.001, 0.016));
 
-        if (i >= dipEnd) {
-            const double ms = 3 + 17 * std::pow(std::abs(noise.next()), 1.6);
-            grainLength = ms * kRate / 1000;
-            grainEnd = i + std::size_t(grainLength);
-            dipEnd = grainEnd + std::size_t((0.7 + 3.5 * std::abs(noise.next())) * kRate / 1000);
-            grainLevel = 0.55 + 0.45 * std::abs(noise.next());
-            grainHz = 1300 + 1500 * std::abs(noise.next());
-            grainAge = 0;
+        double bubbles = 0;
+        for (const auto& b : kBubbles) {
+            const double u = t - b.at;
+            if (u < 0 || u > b.length) continue;
+            const double hz = b.hz * (1 + 0.8 * u / b.length);
+            bubbles += b.level * std::sin(kTwoPi * hz * u) * std::sin(std::numbers::pi * u / b.length);
         }
-        double gate = 0.07;  // between grains the fibres still rustle: no hole in the sound
-        if (i < grainEnd) {
-            grainAge += 1;
-            const double u = grainAge / grainLength;
-            gate = grainLevel * std::min(1.0, u * 8) * (1 - 0.6 * u);
-        }
-        const double tearNoise = tearLow(tearHigh(w + 2 * tearColour(w, grainHz, 2)));
-        const double tearEnv = t < 0.07 ? 0 : std::min(1.0, (t - 0.07) / 0.03) * (1 - 0.55 * (t - 0.07) / 0.33);
-        s[i] = 1.8 * body + 6 * crack + 3.6 * tearNoise * gate * tearEnv;
+        // Between the drips something still trickles: no hole in the sound.
+        const double trickle = dripColour(w, 1100, 1.2) * 0.3 * std::max(0.0, 1 - t / 0.24) * std::min(1.0, t / 0.04);
+
+        s[i] = 1.3 * body + 1.2 * flesh + 1.35 * squelch + 0.55 * bubbles + trickle;
     }
-    // Flesh gives: the crack's spikes are rounded off, which lets the whole hit sit as loud as the yelp.
+    // Pressed together, so that a blow this short sits as loud as the yelp.
     double peak = 0;
     for (double v : s) peak = std::max(peak, std::abs(v));
     for (double& v : s) v = std::tanh(1.8 * v / peak);
@@ -198,57 +199,66 @@ std::vector<double> thudAndTear() {
 }
 
 // A yelp: a cry that jumps up and falls away, a catch of breath, a whimper.
-// The partials sit a little off the harmonic series and the pitch wanders, as a
-// throat's do, so nothing in it sounds like an oscillator.
+// The partials sit a little off the harmonic series, the pitch jitters from one
+// cycle to the next and every partial drifts on its own, as a throat's do, so
+// nothing in it glides like a whistle.
 std::vector<double> yelp() {
     const std::size_t n = kRate * 70 / 100;
     std::vector<double> s(n);
     Noise noise(0xd0990002);
-    Wander pitchDrift(0x5eed0003, 9), shimmer(0x5eed0004, 25);
+    Wander pitchDrift(0x5eed0003, 9), jitter(0x5eed0005, 90), shimmer(0x5eed0004, 25);
     LowPass breath;
     BandPass throat;
     constexpr int kPartials = 8;
     // A stiff, uneven throat: every partial a little off the series, some sharp, some flat.
     constexpr double kCents[kPartials] = {0, 7, -9, 12, -6, 15, -11, 9};
     double phase[kPartials] = {};
+    std::vector<Wander> partialDrift, partialLevel;
+    for (int k = 0; k < kPartials; ++k) {
+        partialDrift.emplace_back(0x5eed0100 + k, 6 + 2.5 * k);
+        partialLevel.emplace_back(0x5eed0200 + k, 14 + 3 * k);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
         double f = 0, amp = 0;
         if (t < 0.3) {
-            f = t < 0.04 ? 650 + 500 * t / 0.04 : 1150 - 650 * std::min(1.0, (t - 0.04) / 0.26);
+            // A throat leaps and then sags: the cry bends rather than sliding straight.
+            f = t < 0.04 ? 650 + 500 * (1 - std::exp(-t / 0.012)) / (1 - std::exp(-0.04 / 0.012))
+                         : 500 + 650 * std::pow(1 - std::min(1.0, (t - 0.04) / 0.26), 1.6);
             amp = std::min(1.0, t / 0.008) * (t < 0.2 ? 1.0 : std::max(0.0, 1 - (t - 0.2) / 0.1));
         } else if (t > 0.34 && t < 0.68) {
             const double u = t - 0.34;
-            f = 950 - 350 * u / 0.34;
+            f = 950 - 350 * std::sqrt(u / 0.34);
             amp = 0.6 * std::min(1.0, u / 0.02) * std::max(0.0, 1 - u / 0.34);
         }
-        f *= 1 + 0.02 * pitchDrift.next();
+        f *= 1 + 0.02 * pitchDrift.next() + 0.012 * jitter.next();
         amp *= 1 + 0.15 * shimmer.next();
         double voice = 0;
         for (int k = 1; k <= kPartials; ++k) {
-            const double hk = f * k * std::pow(2.0, kCents[k - 1] / 1200);
+            const double cents = kCents[k - 1] + 35 * partialDrift[k - 1].next();
+            const double hk = f * k * std::pow(2.0, cents / 1200);
             phase[k - 1] += kTwoPi * hk / kRate;
             // A throat formant near 2 kHz gives it the bark rather than a whistle.
             const double formant = 1.0 / (1 + std::pow((hk - 2000) / 900, 2));
-            voice += (1.0 / k + 1.5 * formant) * std::sin(phase[k - 1]);
+            voice += (1.0 / k + 1.5 * formant) * (1 + 0.35 * partialLevel[k - 1].next()) * std::sin(phase[k - 1]);
         }
         // Breath runs under the whole sound, and on through the catch between cry and whimper.
         const double air = breath(throat(noise.next(), 1800, 0.8), 4500);
-        const double airLevel = 0.05 + 0.6 * amp;
+        const double airLevel = 0.08 + 0.9 * amp;
         const double fadeIn = std::min(1.0, t / 0.004);
         s[i] = amp * voice + fadeIn * airLevel * air * 3;
     }
     // A throat strains at the top of the cry: the loudest moments flatten a little.
     double peak = 0;
     for (double v : s) peak = std::max(peak, std::abs(v));
-    for (double& v : s) v = std::tanh(1.2 * v / peak);
+    for (double& v : s) v = std::tanh(1.0 * v / peak);
     return s;
 }
 
 }  // namespace
 
 void writeSounds(const std::filesystem::path& folder) {
-    writeWav(folder / "tornoff2.wav", finish(thudAndTear()));
+    writeWav(folder / "tornoff2.wav", finish(impact()));
     writeWav(folder / "ddeath.wav", finish(yelp()));
 }
 

@@ -97,7 +97,7 @@ std::variant<carfiles::CarRecord, std::string> carFromOptions(const MakeOptions&
             return "--" + std::string(key) + " needs a whole number from -32768 to 32767, not '" +
                    printable(*field.first) + "'";
     }
-    if (!carfiles::safePicturePath(carsFolder, car.picture)) return "--picture must name a file inside the cars folder";
+    if (!carfiles::picturePathOnDisk(carsFolder, car.picture)) return "--picture must name a file inside the cars folder";
     return car;
 }
 

@@ -30,7 +30,7 @@ std::vector<std::string> carWarnings(const carfiles::CarRecord& car, const std::
                       ": its end will be cut off");
 
     // The very lookup and reader the game uses, so that the two cannot disagree.
-    const auto picture = carfiles::safePicturePath(carFolder, car.picture);
+    const auto picture = carfiles::picturePathOnDisk(carFolder, car.picture);
     const std::string given = printable(carfiles::windows1252ToUtf8(car.picture));
     std::error_code ec;
     fs::path where = fs::absolute(carFolder, ec).lexically_normal();
@@ -41,8 +41,8 @@ std::vector<std::string> carWarnings(const carfiles::CarRecord& car, const std::
                       "; the game refuses the car until it is there, beside the car file");
         return out;
     }
-    const std::string path = printable(picture->string());
-    const QImage image = ui::readPictureFile(picture->string());
+    const std::string path = printable(*picture);
+    const QImage image = ui::readPictureFile(*picture);
     if (image.isNull()) {
         out.push_back(path + " is not a picture the game can read; it takes GIF and PNG");
     } else if (image.width() > kMaxCarPictureSide || image.height() > kMaxCarPictureSide) {

@@ -19,7 +19,7 @@
 
 #include "CarArgs.h"
 #include "CarChecks.h"
-#include "carfiles/CarFile.h"
+#include "disk/CarFiles.h"
 #include "game/Dialogs.h"
 #include "ui/PictureFile.h"
 

@@ -1,8 +1,13 @@
 #pragma once
-// One FluidSynth synthesiser with its soundfont for the program's life, played
-// into SDL_mixer's output through its music hook. Opening a tune only hands over
-// its events; the soundfont is read once, at start-up, off the UI thread.
+// One FluidSynth synthesiser with its soundfont for the program's life, on a
+// thread of its own. A tune opened there is rendered whole, well ahead of the
+// music hook that plays it into SDL_mixer's output: the hook only copies, so its
+// repeats cost next to nothing, and SDL's audio thread never synthesises.
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,6 +30,11 @@ struct SoundFontChoice {
 };
 SoundFontChoice soundFontsToTry();
 
+// A tune as the synthesiser plays it from a quiet start: the tune itself, then
+// its last notes and the reverb ringing on until all is still. The renderer
+// writes it front to back; the audio thread reads what is written.
+struct Rendition;
+
 class MusicBus {
 public:
     // `ended` runs on the audio thread, with no lock of ours held, when a tune
@@ -34,11 +44,13 @@ public:
     MusicBus(const MusicBus&) = delete;
     MusicBus& operator=(const MusicBus&) = delete;
 
-    // Starts reading the soundfont on a thread of its own; until it is ready the
-    // music waits where it is, silent.
+    // Starts the renderer, which reads the soundfont first; until it is ready
+    // the music waits where it is, silent.
     void loadSoundFont(SoundFontChoice choice);
     // Blocks until the soundfont is ready or has failed.
     void awaitSoundFont();
+    // Blocks until every tune given so far is rendered. For tests and benchmarks.
+    void awaitRendering();
 
     // The UI thread's side. A tune given replaces the one held.
     void hold(std::unique_ptr<Sequence> tune);
@@ -55,28 +67,80 @@ public:
 private:
     enum class State { Stopped, Playing, Ended };
     enum class Cut { None, Release, Silence };
+    enum class Font { Loading, Ready, Failed };
+
+    // What the renderer is asked: a tune, from the synthesiser's state after `cut`.
+    struct Job {
+        std::shared_ptr<const Sequence> tune;
+        std::shared_ptr<Rendition> first;   // the first time through
+        std::shared_ptr<Rendition> repeat;  // the times after; the same when they sound alike
+        Cut cut = Cut::None;
+    };
+    // One rendition being played: the current time through, or one ringing on.
+    struct Stream {
+        std::shared_ptr<Rendition> from;
+        std::uint64_t at = 0;
+        float gain = 1;
+        bool fading = false;
+    };
+
+    void run(const SoundFontChoice& choice);  // the renderer thread
+    bool loadFont(const SoundFontChoice& choice);
+    void renderJob(const Job& job);
+    void renderTune(Rendition& r, const Sequence& tune);
+    void dispatch(const SequenceEvent& e);
+    void applyCut(Cut cut);
+    void parkPrograms();
+    void restorePrograms(const Sequence& tune);
 
     void render(std::int16_t* out, int frames);
-    void dispatch(const SequenceEvent& e);
-    void applyCut();
+    // Adds `frames` of the stream to the mix; false once it has nothing more to give.
+    bool add(Stream& s, int frames);
 
     const int rate_;
     const int channels_;
     const std::function<void()> ended_;
-    std::thread loader_;
+    std::thread renderer_;
 
-    // Shared with the audio thread: only under mutex_. The synthesiser is
-    // called only from the audio thread once it is published here.
-    std::mutex mutex_;
+    // The renderer's own: the synthesiser, and the soundfont's descriptor, kept
+    // open for as long as FluidSynth may load samples from it.
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
-    std::unique_ptr<Sequence> tune_;
-    std::size_t next_ = 0;
-    std::uint64_t position_ = 0;
+    int fontFd_ = -1;
+    bool synthQuiet_ = true;  // nothing sounds and the reverb is still
+    std::array<std::array<int, 4>, 16> kept_{};  // what a soft reset keeps, by channel
+    // Between tunes no channel holds an instrument, so no sample stays in memory;
+    // each channel's is remembered here and given back when a tune needs it.
+    struct Program {
+        bool set = false;
+        int font = 0, bank = 0, program = 0;
+    };
+    std::array<Program, 16> parked_{};
+
+    // Between the UI thread and the renderer.
+    std::mutex jobsMutex_;
+    std::condition_variable jobsChanged_;
+    std::deque<Job> jobs_;
+    Font font_ = Font::Loading;
+    bool busy_ = false;
+    bool quit_ = false;
+    std::atomic<bool> fontReady_{false};
+
+    // The renderer's progress, waited for by the audio thread.
+    std::mutex progressMutex_;
+    std::condition_variable progressed_;
+
+    // Shared by the UI and audio threads: only under mutex_.
+    std::mutex mutex_;
+    std::shared_ptr<Rendition> first_, repeat_;  // of the tune held
+    bool held_ = false;
+    int timesStarted_ = 0;
+    Cut lastCut_ = Cut::None;
+    Stream lead_;
+    bool hasLead_ = false;
+    std::vector<Stream> ringing_;
     State state_ = State::Stopped;
     bool paused_ = false;
-    Cut cut_ = Cut::None;
-    std::uint64_t quietFrames_ = ~std::uint64_t(0) / 2;  // nothing has sounded yet
 
     // The audio thread's own.
     std::vector<float> left_, right_;
