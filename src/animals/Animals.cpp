@@ -1,12 +1,13 @@
 #include "animals/Animals.h"
 
+#include <algorithm>
+
 #include "animals/FieldHelpers.h"
 
 namespace skidpelt {
 
 void InitAnimal(Game& g, i16 skill, i16 slot) {
     if (!field::validAnimalSlot(slot)) return;
-    if (skill > 2) skill = 2;
     // Before the first round the skill may still be 0; such animals play as skill 1.
     if (skill < 1) skill = 1;
     g.reseed();
@@ -17,7 +18,7 @@ void InitAnimal(Game& g, i16 skill, i16 slot) {
     a.damage = kSpecies[code].damage;
     a.picture = g.paths.animalPicture[code];
     a.species = code;
-    a.level = skill;
+    a.level = std::min<i16>(skill, 2);  // the higher skills play as 2
     a.hitSound = g.paths.hitSound[code];
     a.active = true;
     a.bloodPicture1 = g.paths.bloodPicture1;
