@@ -342,6 +342,7 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
         {"a key before there is a window", early, "a key press while the main window was not shown"},
         {"another kind of file, to watch", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
          "not a Skidpelt replay (wrong magic)", true},
+        {"a key before there is a window, to watch", early, "a key press while the main window was not shown", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,8 +351,9 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
         if (!c.bytes.empty()) writeBytes(file, c.bytes);
         std::vector<std::string> args{"--replay", file};
         if (!c.window) args.push_back("--verify");
-        // --verify needs no display; watching refuses the file before it opens one.
-        Game g(s, args, {{"QT_QPA_PLATFORM", c.window ? "offscreen" : "xcb"}, {"DISPLAY", std::nullopt}});
+        // Neither needs a display: watching refuses the file, even one that reads
+        // well and goes otherwise, before it opens one.
+        Game g(s, args, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}});
         EXPECT_EQ(g.waitExit(kLimit), 2);
         EXPECT_EQ(g.stdoutText(), "");
         const std::string err = g.stderrText();

@@ -1,9 +1,14 @@
-// Watching a replay in the window: the session at its recorded pace, and the
-// keyboard good for nothing but Escape and F4.
+// Watching a replay in the window: the session at its recorded pace, the
+// keyboard good for nothing but Escape, F4 and F5, and no recording, however
+// damaged, that brings the window down.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "Steps.h"
 #include "game/Replayer.h"
@@ -20,15 +25,20 @@ public:
         ++inputs;
         ReplayView::handled();
     }
+    void finished(Game& game, const replay::Outcome& outcome) override {
+        out = outcome;
+        ReplayView::finished(game, outcome);
+    }
     QString title() const { return mainWindow() ? mainWindow()->windowTitle() : QString(); }
     int inputs = 0;
+    replay::Outcome out;
 };
 
 void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
     if (w) QTest::keyClick(w, k, mods);
 }
 
-TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeAndF4) {
+TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeF4AndF5) {
     // Splash, New Game, the countdown and a few seconds of play, then Exit.
     const auto rec = skidpelt::test::recordBotSession({"short", 3, {"Hatch", "car.gif", "", 12, 20, 2, 300}, 3000});
     std::int64_t endAt = 0;
@@ -45,6 +55,7 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeAndF4) {
         int inputsAtPause = -1, inputsAfterPause = -1;
         bool dialogFromKeys = false;
         QString running, paused, ended;
+        QStringList speeds;
         Steps steps;
         if (c.stopEarly) {
             steps.then(3000, [&] { key(view.mainWindow(), Qt::Key_Escape); });
@@ -64,6 +75,10 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeAndF4) {
                           key(view.mainWindow(), Qt::Key_F2);
                           key(view.mainWindow(), Qt::Key_Up);
                           dialogFromKeys = QApplication::activeModalWidget() != nullptr;
+                          for (int i = 0; i < 4; ++i) {
+                              key(view.mainWindow(), Qt::Key_F5);
+                              speeds.append(view.title().section(QStringLiteral(" / "), 1));
+                          }
                           key(view.mainWindow(), Qt::Key_F4);
                       })
                 .then(static_cast<int>(endAt) - 3300 + 1200,
@@ -74,22 +89,123 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeAndF4) {
         }
         QElapsedTimer watched;
         watched.start();
-        const replay::Outcome out = replay::play(rec.bytes, view);
+        const int status = view.watch(rec.bytes, static_cast<std::uint64_t>(endAt));
         const qint64 took = watched.elapsed();
+        EXPECT_EQ(status, 0);
         if (c.stopEarly) {
-            EXPECT_TRUE(out.stopped);
-            EXPECT_LT(static_cast<std::int64_t>(out.endMoment), endAt) << "stopped where Escape came";
+            EXPECT_TRUE(view.out.stopped);
+            EXPECT_LT(static_cast<std::int64_t>(view.out.endMoment), endAt) << "stopped where Escape came";
             continue;
         }
-        EXPECT_TRUE(out.ok) << out.error;
-        EXPECT_EQ(out.state, rec.live);
-        EXPECT_EQ(running, "Skidpelt - replay");
-        EXPECT_EQ(paused, "Skidpelt - replay paused, F4 goes on");
+        EXPECT_TRUE(view.out.ok) << view.out.error;
+        EXPECT_EQ(view.out.state, rec.live);
+        // Where it stands depends on how soon the step ran; its length does not.
+        const QString length = QStringLiteral("0:0%1").arg(endAt / 1000);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Skidpelt - replay 0:0\\d / ") + length + "$")
+                        .match(running)
+                        .hasMatch())
+            << running.toStdString();
+        EXPECT_EQ(paused, running + " paused, F4 goes on");
+        const QString p = QStringLiteral(" paused, F4 goes on");
+        const QChar times(0x00D7);
+        EXPECT_EQ(speeds, QStringList({length + " at 2" + times + p, length + " at 4" + times + p,
+                                       length + " at 8" + times + p, length + p}));
         EXPECT_EQ(inputsAfterPause, inputsAtPause) << "nothing goes on while it is paused";
         EXPECT_FALSE(dialogFromKeys);
         EXPECT_EQ(ended, "Skidpelt - replay ended, Escape closes");
         EXPECT_GE(took, endAt + 700) << "no faster than it was played, and the pause on top";
         EXPECT_TRUE(steps.done());
+    }
+}
+
+// As fast as the game runs, with the last frame closed by Escape as soon as it
+// has been shown.
+class Hurried : public ReplayView {
+public:
+    using ReplayView::ReplayView;
+    bool waitUntil(std::uint64_t) override {
+        QCoreApplication::processEvents();
+        return true;
+    }
+    void finished(Game& game, const replay::Outcome& outcome) override {
+        QTimer::singleShot(20, [this] { key(mainWindow(), Qt::Key_Escape); });
+        ReplayView::finished(game, outcome);
+    }
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Where the first record of a kind begins in `bytes`, found by writing the records before it again.
+std::size_t offsetOf(const Bytes& bytes, const std::function<bool(const replay::Record&)>& is) {
+    replay::Reader r(bytes);
+    replay::Writer w(r.header());
+    for (replay::Event* e; (e = r.peek()); r.pop()) {
+        if (is(e->record)) return w.bytes().size();
+        w.add(e->at, e->record);
+    }
+    ADD_FAILURE() << "no such record";
+    return bytes.size();
+}
+
+template <class T>
+bool isA(const replay::Record& r) {
+    return std::holds_alternative<T>(r);
+}
+
+TEST(ReplayWindow, NoDamagedRecordingBringsItDown) {
+    // Select Car with a car clicked, a round that ends in a wreck, its report and
+    // the play-again question answered No.
+    const Bytes good =
+        skidpelt::test::recordBotSession({"wrecked", 9, {"Glass", "car.gif", "", 12, 20, 2, 3}, 10 * 60e3}).bytes;
+    const std::size_t header = offsetOf(good, [](const replay::Record&) { return true; });
+    const std::size_t carOK = offsetOf(good, isA<replay::CarOK>);
+    const std::size_t reportOK = offsetOf(good, isA<replay::ReportOK>);
+    const std::size_t answer = offsetOf(good, isA<replay::Answer>);
+    const std::size_t clicked = offsetOf(good, isA<replay::CarSelected>);
+
+    const auto cut = [&](std::size_t at) { return Bytes(good.begin(), good.begin() + static_cast<long>(at)); };
+    const auto flip = [&](std::size_t at, std::uint8_t bits) {
+        Bytes b = good;
+        b[at] ^= bits;
+        return b;
+    };
+    const auto insert = [&](std::size_t at, std::uint8_t byte) {
+        Bytes b = good;
+        b.insert(b.begin() + static_cast<long>(at), byte);
+        return b;
+    };
+    struct Case {
+        std::string what;
+        Bytes bytes;
+    };
+    std::vector<Case> cases = {
+        {"as recorded", good},
+        {"cut inside the header", cut(header / 2)},
+        {"cut before Select Car's OK", cut(carOK)},
+        {"cut before the report's OK", cut(reportOK)},
+        {"cut before the last byte", cut(good.size() - 1)},
+        // A tick from a stopped timer while each dialog is open: it goes otherwise
+        // with the dialog up, whose call the replay then unwinds.
+        {"a tick inserted before Select Car's OK", insert(carOK, 0x80)},
+        {"a tick inserted before the report's OK", insert(reportOK, 0x80)},
+        {"a tick inserted before the answer", insert(answer, 0x80)},
+        {"a key inserted before the report's OK", insert(reportOK, 0x40)},
+        {"Select Car's OK turned into its Cancel", flip(carOK, 0x01)},
+        {"the report's OK turned into Select Car's", flip(reportOK, 0x02)},
+        {"the click's car file renamed", flip(clicked + 3, 0x20)},
+    };
+    // And a sweep of flipped bytes over the whole session.
+    for (std::size_t at = header; at < good.size(); at += 23)
+        cases.push_back({"byte " + std::to_string(at) + " flipped", flip(at, 0xFF)});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hurried view(SKIDPELT_TEST_DATA_DIR, "damaged.skr");
+        const int status = view.watch(c.bytes, 0);
+        EXPECT_TRUE(status == 0 || status == 2) << status;
+        if (c.bytes == good) {
+            EXPECT_EQ(status, 0);
+        }
     }
 }
 
