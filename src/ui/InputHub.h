@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 #include "ui/Gamepad.h"
 
 class QWidget;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Replayer.h"
+#include "replay/Replayer.h"
 #include "ui/MainWindow.h"
 
 class QEventLoop;

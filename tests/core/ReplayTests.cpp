@@ -4,9 +4,9 @@
 
 #include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
-#include "game/Replay.h"
-#include "game/ReplayRecorder.h"
-#include "game/Replayer.h"
+#include "replay/Replay.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/Replayer.h"
 #include "support/Drive.h"
 #include "support/ReplayFixtures.h"
 #include "support/RecordedBot.h"

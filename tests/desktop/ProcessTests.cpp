@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/Replay.h"
+#include "replay/Replay.h"
 #include "support/RecordedBot.h"
 
 namespace {

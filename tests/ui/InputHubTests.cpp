@@ -5,7 +5,7 @@
 
 #include "UiFixture.h"
 #include "disk/Files.h"
-#include "game/Replayer.h"
+#include "replay/Replayer.h"
 
 namespace skidpelt::ui::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "Steps.h"
-#include "game/Replayer.h"
+#include "replay/Replayer.h"
 #include "support/RecordedBot.h"
 #include "ui/ReplayView.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "carfiles/CarFile.h"
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 #include "support/Bot.h"
 
 namespace skidpelt::test {

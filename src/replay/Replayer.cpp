@@ -1,4 +1,4 @@
-#include "game/Replayer.h"
+#include "replay/Replayer.h"
 
 #include <exception>
 #include <functional>

@@ -9,7 +9,7 @@
 
 #include "game/Game.h"
 #include "game/Platform.h"
-#include "game/Replay.h"
+#include "replay/Replay.h"
 
 namespace skidpelt {
 class SelectCarDialog;

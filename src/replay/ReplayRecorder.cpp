@@ -1,4 +1,4 @@
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 
 #include <algorithm>
 #include <cmath>

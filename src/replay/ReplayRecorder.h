@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/ReplaySession.h"
+#include "replay/ReplaySession.h"
 
 namespace skidpelt::replay {
 

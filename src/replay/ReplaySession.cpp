@@ -1,4 +1,4 @@
-#include "game/ReplaySession.h"
+#include "replay/ReplaySession.h"
 
 #include "game/Dialogs.h"
 
