@@ -114,6 +114,7 @@ void ReplayView::gameCreated(Game& game) {
     main_ = std::make_unique<MainWindow>(game, *this);
     clock_.start();
     served_.start();
+    at_ = since_ = 0;
     showClock();
 }
 
@@ -340,9 +341,10 @@ std::optional<VerifiedReplay> readReplay(const std::string& file) {
     files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
     std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
                         : !f.ok()                             ? files::describe(f.error)
-                                                              : replay::check(f.bytes);
+                                                              : "";
     VerifiedReplay r;
     if (error.empty()) {
+        // Reads the whole file before it runs anything.
         r.outcome = replay::verify(f.bytes);
         if (!r.outcome.ok) error = r.outcome.error.empty() ? "the replay did not run to its end" : r.outcome.error;
     }

@@ -24,6 +24,7 @@ public:
     void handled() override {
         ++inputs;
         ReplayView::handled();
+        if (onInput) onInput();
     }
     void finished(Game& game, const replay::Outcome& outcome) override {
         out = outcome;
@@ -32,6 +33,7 @@ public:
     QString title() const { return mainWindow() ? mainWindow()->windowTitle() : QString(); }
     int inputs = 0;
     replay::Outcome out;
+    std::function<void()> onInput;
 };
 
 void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
@@ -116,6 +118,38 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeF4AndF5) {
         EXPECT_GE(took, endAt + 700) << "no faster than it was played, and the pause on top";
         EXPECT_TRUE(steps.done());
     }
+}
+
+TEST(ReplayWindow, EscapeIsServedAmongAnyNumberOfInputsAtOneMoment) {
+    const auto rec = skidpelt::test::recordBotSession({"short", 3, {"Hatch", "car.gif", "", 12, 20, 2, 300}, 3000});
+    // Presses and releases by the million at the moment of the first tick of play.
+    constexpr int kFlood = 1'000'000;
+    int before = 0;  // inputs up to the flood
+    replay::Reader r(rec.bytes);
+    replay::Writer w(r.header());
+    bool flooded = false;
+    for (replay::Event* e; (e = r.peek()); r.pop()) {
+        w.add(e->at, e->record);
+        if (flooded) continue;
+        if (replay::isInput(e->record)) ++before;
+        const auto* t = std::get_if<replay::TimerFired>(&e->record);
+        if (!t || t->timer != TimerId::Timer1) continue;
+        for (int i = 0; i < kFlood / 2; ++i) {
+            w.add(e->at, replay::KeyDown{37, 0});
+            w.add(e->at, replay::KeyUp{37, 0});
+        }
+        flooded = true;
+    }
+    ASSERT_TRUE(flooded);
+
+    Watching view(SKIDPELT_TEST_DATA_DIR, "flood.skr");
+    for (int i = 0; i < 3; ++i) view.speedUpWatching();  // to the flood at 8x
+    view.onInput = [&view, before] {
+        if (view.inputs == before + 1) QTimer::singleShot(0, [&view] { key(view.mainWindow(), Qt::Key_Escape); });
+    };
+    EXPECT_EQ(view.watch(w.bytes(), 0), 0);
+    EXPECT_TRUE(view.out.stopped);
+    EXPECT_LT(view.inputs, before + kFlood) << "stopped inside the flood";
 }
 
 // As fast as the game runs, with the last frame closed by Escape as soon as it
