@@ -195,7 +195,7 @@ TEST(ReplayWindow, NoDamagedRecordingBringsItDown) {
     const std::size_t carOK = offsetOf(good, isA<replay::CarOK>);
     const std::size_t reportOK = offsetOf(good, isA<replay::ReportOK>);
     const std::size_t answer = offsetOf(good, isA<replay::Answer>);
-    const std::size_t clicked = offsetOf(good, isA<replay::CarSelected>);
+    const std::size_t clicked = offsetOf(good, isA<replay::CarClicked>);
 
     const auto cut = [&](std::size_t at) { return Bytes(good.begin(), good.begin() + static_cast<long>(at)); };
     const auto flip = [&](std::size_t at, std::uint8_t bits) {
