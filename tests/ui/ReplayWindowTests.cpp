@@ -3,6 +3,8 @@
 // damaged, that brings the window down.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -11,7 +13,10 @@
 #include <functional>
 
 #include "Steps.h"
+#include "game/Dialogs.h"
 #include "replay/Replayer.h"
+#include "ui/NeedleGauge.h"
+#include "ui/Twips.h"
 #include "support/RecordedBot.h"
 #include "ui/ReplayView.h"
 
@@ -240,6 +245,79 @@ TEST(ReplayWindow, NoDamagedRecordingBringsItDown) {
         if (c.bytes == good) {
             EXPECT_EQ(status, 0);
         }
+    }
+}
+
+// What each dialog opens over, as the window shows it at that moment.
+class LookingBehind : public Hurried {
+public:
+    using Hurried::Hurried;
+    void gameCreated(Game& g) override {
+        game = &g;
+        Hurried::gameCreated(g);
+    }
+    void dialogOpened(replay::Modal kind, void* dialog, const std::string& text, const std::string& title) override {
+        Hurried::dialogOpened(kind, dialog, text, title);
+        if (kind == replay::Modal::RoundOver) {
+            damageShown = mainWindow()->damageGauge()->value();
+            damageThen = game->screen.damageGauge.value;
+            scoreShown = mainWindow()->panel(0)->text();
+            scoreThen = qs(game->screen.panels[0]);
+        }
+        if (kind == replay::Modal::MessageBox) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                const auto* list = w->objectName() == "frmSelectCar" ? w->findChild<QListWidget*>("File1") : nullptr;
+                if (list && list->currentItem()) carShown = list->currentItem()->text();
+            }
+        }
+    }
+    Game* game = nullptr;
+    int damageShown = -1, damageThen = -2;
+    QString scoreShown, scoreThen, carShown;
+};
+
+// Select Car, a click on a car file that is not one and its "Invalid File", then a good car.
+Bytes refusedCar() {
+    using skidpelt::test::FakePlatform;
+    FakePlatform fake("/bot");
+    fake.addStandardPictures();
+    fake.storeCar("/bot/cars/good.cfo", {"Good", "car.gif", "", 12, 20, 2, 300});
+    fake.store("/bot/cars/broken.cfo", "too short");
+    replay::Recorder rec(fake, [&] { return static_cast<std::uint64_t>(fake.nowMs); }, 5);
+    Game game(rec, 5);
+    fake.game = &game;
+    rec.attach(game);
+    fake.fire = [&](TimerId id) { rec.hand(replay::TimerFired{id}); };
+    fake.onSelectCar = [&](SelectCarDialog&) {
+        rec.hand(replay::CarClicked{"broken.cfo"});
+        rec.hand(replay::CarClicked{"good.cfo"});
+        rec.hand(replay::CarOK{});
+    };
+    try {
+        game.Main();
+        fake.advance(2000);
+        rec.hand(replay::Menu{replay::MenuCommand::NewGame});
+        rec.hand(replay::Menu{replay::MenuCommand::Exit});
+    } catch (const skidpelt::test::ProgramEnded&) {
+    }
+    return rec.finish();
+}
+
+TEST(ReplayWindow, EachDialogOpensOverWhatLedToIt) {
+    {
+        SCOPED_TRACE("the report of a round ended by a wreck");
+        const Bytes wreck =
+            skidpelt::test::recordBotSession({"wrecked", 9, {"Glass", "car.gif", "", 12, 20, 2, 3}, 10 * 60e3}).bytes;
+        LookingBehind view(SKIDPELT_TEST_DATA_DIR, "wreck.skr");
+        EXPECT_EQ(view.watch(wreck, 0), 0);
+        EXPECT_EQ(view.damageShown, view.damageThen) << "the gauge after the last hit";
+        EXPECT_EQ(view.scoreShown, view.scoreThen);
+    }
+    {
+        SCOPED_TRACE("Invalid File over Select Car");
+        LookingBehind view(SKIDPELT_TEST_DATA_DIR, "refused.skr");
+        EXPECT_EQ(view.watch(refusedCar(), 0), 0);
+        EXPECT_EQ(view.carShown, "broken.cfo") << "the car clicked, though refused";
     }
 }
 
