@@ -139,7 +139,7 @@ private:
     Outcome runGame();
     // Runs the recorded inputs until `done` holds.
     void pump(const std::function<bool()>& done);
-    void runDialog(Modal kind, void* dialog, const bool& closed);
+    void runDialog(Modal kind, DialogModel dialog, const bool& closed);
     bool runMessage(Modal kind, const std::string& text, const std::string& title);
     bool formatOne() const { return reader_.header().format == 1; }
     void clickAsRecorded(const CarSelected& s);
@@ -217,7 +217,7 @@ void Replayer::pump(const std::function<bool()>& done) {
     }
 }
 
-void Replayer::runDialog(Modal kind, void* dialog, const bool& closed) {
+void Replayer::runDialog(Modal kind, DialogModel dialog, const bool& closed) {
     Opened open(*this, kind, dialog);
     view_.dialogOpened(kind, dialog, {}, {});
     const ClosesInView close{view_, kind};
@@ -311,8 +311,8 @@ bool Replayer::runMessage(Modal kind, const std::string& text, const std::string
     // A format-1 click has read all it reads once "Invalid File" shows; the
     // tick behind the box asks the recording.
     clicking_ = nullptr;
-    Opened open(*this, kind, nullptr);
-    view_.dialogOpened(kind, nullptr, text, title);
+    Opened open(*this, kind, {});
+    view_.dialogOpened(kind, {}, text, title);
     const ClosesInView close{view_, kind};
     pump([&] { return open.open().answered; });
     return open.open().yes;

@@ -53,9 +53,9 @@ struct ReplayView::Shown {
     std::unique_ptr<QWidget> window;
 
     template <class Model, class Make>
-    static std::unique_ptr<Shown> of(void* dialog, Make make) {
+    static std::unique_ptr<Shown> of(const replay::DialogModel& dialog, Make make) {
         auto s = std::make_unique<Shown>();
-        const Model* live = static_cast<const Model*>(dialog);
+        const Model* live = std::get<Model*>(dialog);
         auto copy = std::make_shared<std::optional<Model>>(*live);
         // The window holds on to the object in `copy`, which emplace replaces in place.
         s->update = [copy, live] { copy->emplace(*live); };
@@ -209,7 +209,8 @@ void ReplayView::refreshWindows() {
 
 void ReplayView::handled() { refreshWindows(); }
 
-void ReplayView::dialogOpened(replay::Modal kind, void* dialog, const std::string& text, const std::string& title) {
+void ReplayView::dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text,
+                              const std::string& title) {
     // What led to the dialog shows behind it: the field after the last hit, the
     // car clicked in Select Car before "Invalid File".
     refreshWindows();

@@ -256,7 +256,8 @@ public:
         game = &g;
         Hurried::gameCreated(g);
     }
-    void dialogOpened(replay::Modal kind, void* dialog, const std::string& text, const std::string& title) override {
+    void dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text,
+                      const std::string& title) override {
         Hurried::dialogOpened(kind, dialog, text, title);
         if (kind == replay::Modal::RoundOver) {
             damageShown = mainWindow()->damageGauge()->value();
