@@ -282,9 +282,14 @@ void ReplayView::stopWatching() {
     wake();
 }
 
-void ReplayView::pauseWatching() { setPace(speed_, !paused_); }
+// Once the last frame is held there is nothing left to pause or hurry.
+void ReplayView::pauseWatching() {
+    if (!holding_) setPace(speed_, !paused_);
+}
 
-void ReplayView::speedUpWatching() { setPace(speed_ >= 8 ? 1 : speed_ * 2, paused_); }
+void ReplayView::speedUpWatching() {
+    if (!holding_) setPace(speed_ >= 8 ? 1 : speed_ * 2, paused_);
+}
 
 void ReplayView::showClock() {
     QString note = QStringLiteral("replay ") + clockText(std::min(watchMs(), static_cast<double>(lengthMs_)));
@@ -319,6 +324,7 @@ void ReplayView::finished(Game&, const replay::Outcome& outcome) {
 
 void ReplayView::holdLastFrame(const QString& note) {
     if (stopped_ || !main_) return;
+    holding_ = true;
     showNote(note);
     refreshWindows();
     if (!main_->isVisible()) mainWindowShown();

@@ -101,6 +101,7 @@ private:
     std::uint64_t lengthMs_ = 0;
     QEventLoop* loop_ = nullptr;
     bool stopped_ = false;
+    bool holding_ = false;
     bool reported_ = false;
     QString note_;
 };

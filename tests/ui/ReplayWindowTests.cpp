@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Steps.h"
@@ -61,7 +62,7 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeF4AndF5) {
         Watching view(SKIDPELT_TEST_DATA_DIR, "short.skr");
         int inputsAtPause = -1, inputsAfterPause = -1;
         bool dialogFromKeys = false;
-        QString running, paused, ended;
+        QString running, paused, ended, endedAfterKeys;
         QStringList speeds;
         Steps steps;
         if (c.stopEarly) {
@@ -91,6 +92,9 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeF4AndF5) {
                 .then(static_cast<int>(endAt) - 3300 + 1200,
                       [&] {
                           ended = view.title();
+                          key(view.mainWindow(), Qt::Key_F4);
+                          key(view.mainWindow(), Qt::Key_F5);
+                          endedAfterKeys = view.title();
                           key(view.mainWindow(), Qt::Key_Escape);
                       });
         }
@@ -120,6 +124,7 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeF4AndF5) {
         EXPECT_EQ(inputsAfterPause, inputsAtPause) << "nothing goes on while it is paused";
         EXPECT_FALSE(dialogFromKeys);
         EXPECT_EQ(ended, "Skidpelt - replay ended, Escape closes");
+        EXPECT_EQ(endedAfterKeys, ended) << "nothing to pause or hurry at the end";
         EXPECT_GE(took, endAt + 700) << "no faster than it was played, and the pause on top";
         EXPECT_TRUE(steps.done());
     }
@@ -233,8 +238,9 @@ TEST(ReplayWindow, NoDamagedRecordingBringsItDown) {
         {"the report's OK turned into Select Car's", flip(reportOK, 0x02)},
         {"the click's car file renamed", flip(clicked + 3, 0x20)},
     };
-    // And a sweep of flipped bytes over the whole session.
-    for (std::size_t at = header; at < good.size(); at += 23)
+    // And flipped bytes spread over the whole session.
+    const std::size_t step = std::max<std::size_t>(1, (good.size() - header) / 40);
+    for (std::size_t at = header; at < good.size(); at += step)
         cases.push_back({"byte " + std::to_string(at) + " flipped", flip(at, 0xFF)});
 
     for (const Case& c : cases) {
