@@ -363,6 +363,21 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
     }
 }
 
+TEST(GameProcess, ASignalEndsTheWatchingOfAReplay) {
+    const std::vector<std::uint8_t> bytes =
+        skidpelt::test::recordBotSession({"bot", 3, {"Hatch", "car.gif", "", 12, 20, 2, 300}, 20e3}).bytes;
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        Scratch s;
+        const std::string file = (s.path / "game.skr").string();
+        writeBytes(file, bytes);
+        Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--replay", file}, {{"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(g.waitSignalsCaught(kLimit));
+        g.signal(sig);
+        EXPECT_EQ(g.waitExit(kLimit), 0) << g.stderrText();
+    }
+}
+
 // "skidpelt: replay written to FILE: rounds played 1, ..." gives where the
 // recorded run ended; --verify must end there too.
 std::string writtenState(const std::string& err, const std::string& file) {
