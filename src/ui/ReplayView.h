@@ -59,8 +59,6 @@ public:
     void stopWatching() override;
     void pauseWatching() override;
     void speedUpWatching() override;
-    // The line that says why the replay went otherwise has been written.
-    bool reported() const { return reported_; }
     MainWindow* mainWindow() const { return main_.get(); }
 
 private:
@@ -102,7 +100,7 @@ private:
     QEventLoop* loop_ = nullptr;
     bool stopped_ = false;
     bool holding_ = false;
-    bool reported_ = false;
+    bool reported_ = false;  // the line that says why it went otherwise is out
     QString note_;
 };
 
