@@ -1,5 +1,7 @@
 #include "replay/Replayer.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -36,6 +38,51 @@ struct EndReached {};
 struct Stopped {};
 struct ProgramEnded {};
 
+// The earliest moment, on the recording's clock, at which each timer can fire
+// next. The platform keeps each timer to deadlines one interval apart (a new
+// interval keeps the phase, a late firing pulls no later one forward) and takes
+// a firing from half a millisecond before its deadline; moments are whole
+// milliseconds cut down, and a timer's change comes no sooner than the input
+// being handled. What this allows is therefore no later than the platform's
+// deadline, and a file cannot pack more firings into a moment than the game
+// could have taken.
+class EarliestFirings {
+public:
+    void changed(TimerId id, bool enabled, int intervalMs, double now) {
+        Phase& p = phases_[static_cast<std::size_t>(id)];
+        if (!enabled) {
+            p.running = false;
+        } else if (!p.running || intervalMs <= 0) {
+            p.running = intervalMs > 0;
+            p.interval = intervalMs;
+            p.last = now;
+            p.due = now + intervalMs;
+        } else {
+            p.interval = intervalMs;
+            p.due = std::max(p.last + intervalMs, now);
+        }
+    }
+    // False for a firing sooner than its timer allows.
+    bool fire(TimerId id, double at) {
+        Phase& p = phases_[static_cast<std::size_t>(id)];
+        if (!p.running) return true;  // refused as a timer not running
+        if (at + kSlackMs < p.due) return false;
+        p.last = p.due;
+        p.due = std::max(p.due + p.interval, at);
+        return true;
+    }
+
+private:
+    static constexpr double kSlackMs = 2;
+    struct Phase {
+        bool running = false;
+        int interval = 0;
+        double last = 0;
+        double due = 0;
+    };
+    std::array<Phase, kTimerCount> phases_{};
+};
+
 // Tells the view a dialog has closed as its handler returns. One still open when
 // the replay ends stays, for the view's last frame.
 struct ClosesInView {
@@ -56,7 +103,9 @@ public:
     PictureRef loadPicture(const std::string& path) override;
     FolderListing listFolder(const std::string& path) override;
     FileContents readFile(const std::string& path, std::size_t maxBytes) override;
-    void timerChanged(TimerId, bool, int) override {}
+    void timerChanged(TimerId id, bool enabled, int intervalMs) override {
+        firings_.changed(id, enabled, intervalMs, static_cast<double>(now_));
+    }
     void runSelectCar(SelectCarDialog& dialog) override;
     void runRoundOver(RoundOverDialog& dialog) override;
     void runCheat(CheatDialog& dialog) override { runDialog(Modal::Cheat, &dialog, dialog.closed); }
@@ -111,6 +160,7 @@ private:
     std::vector<std::uint8_t> carBytes_;
     // A format-1 car click being handed to the dialog, which reads what it came to.
     const CarSelected* clicking_ = nullptr;
+    EarliestFirings firings_;
     NullPlayer silent_;
 };
 
@@ -159,6 +209,8 @@ void Replayer::pump(const std::function<bool()>& done) {
             diverge(std::string(describe(ev.record)) + " " + why);
         }
         now_ = ev.at;
+        if (const auto* t = std::get_if<TimerFired>(&ev.record); t && !firings_.fire(t->timer, static_cast<double>(now_)))
+            diverge(std::string(describe(ev.record)) + " sooner than its timer allows");
         if (!view_.waitUntil(now_)) throw Stopped{};
         if (const auto* s = std::get_if<CarSelected>(&ev.record)) clickAsRecorded(*s);
         else deliver(ev.record);

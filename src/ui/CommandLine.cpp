@@ -170,7 +170,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                     QStringLiteral("Play, and write the whole session to FILE when the program ends."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption replay(QStringLiteral("replay"),
-                                    QStringLiteral("Show the session recorded in FILE; Escape stops, F4 pauses."),
+                                    QStringLiteral("Show the session recorded in FILE; Escape stops, F4 pauses, F5 runs it faster."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("With --replay: run it without a window and print how it ended."));

@@ -228,6 +228,7 @@ bool MainWindow::watchFilter(QEvent* event) {
             const auto* ke = static_cast<QKeyEvent*>(event);
             if (ke->key() == Qt::Key_Escape) watch_->stopWatching();
             else if (ke->key() == Qt::Key_F4 && !ke->isAutoRepeat()) watch_->pauseWatching();
+            else if (ke->key() == Qt::Key_F5 && !ke->isAutoRepeat()) watch_->speedUpWatching();
             return true;
         }
         case QEvent::ShortcutOverride:

@@ -29,6 +29,7 @@ public:
     virtual ~WatchControls() = default;
     virtual void stopWatching() = 0;   // Escape, the close box
     virtual void pauseWatching() = 0;  // F4, on and off
+    virtual void speedUpWatching() = 0;  // F5: twice, four and eight times as fast, then as recorded
 };
 
 // The road and all that moves on it. It is painted at most once per display

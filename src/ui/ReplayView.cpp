@@ -5,7 +5,10 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "disk/Files.h"
@@ -40,7 +43,36 @@ private:
     const ReplayView& view_;
 };
 
+// A dialog as the replay shows it. Its window draws the view's own copy of the
+// game's dialog, brought up to date after each input: the game's is a local of
+// the call that opened it, and goes when a replay that went otherwise unwinds
+// that call, while the last frame stays up.
+struct ReplayView::Shown {
+    std::shared_ptr<void> copy;
+    std::function<void()> update;  // null once the game's dialog may be gone
+    std::unique_ptr<QWidget> window;
+
+    template <class Model, class Make>
+    static std::unique_ptr<Shown> of(const replay::DialogModel& dialog, Make make) {
+        auto s = std::make_unique<Shown>();
+        const Model* live = std::get<Model*>(dialog);
+        auto copy = std::make_shared<std::optional<Model>>(*live);
+        // The window holds on to the object in `copy`, which emplace replaces in place.
+        s->update = [copy, live] { copy->emplace(*live); };
+        s->window = make(**copy);
+        s->copy = std::move(copy);
+        return s;
+    }
+};
+
 namespace {
+
+constexpr int kServeEveryMs = 20;
+
+QString clockText(double ms) {
+    const auto s = static_cast<std::int64_t>(std::max(0.0, ms) / 1000);
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
 
 int refuse(const std::string& file, const std::string& why) {
     std::cerr << "skidpelt: " << file << ": " << why << std::endl;
@@ -63,7 +95,8 @@ ReplayView::~ReplayView() {
 }
 
 void ReplayView::closeWindows() {
-    dialogs_.clear();
+    // Innermost first: each dialog's window is its parent's child, and would go with it.
+    while (!dialogs_.empty()) dialogs_.pop_back();
     winGame_.reset();
     splash_.reset();
     main_.reset();
@@ -79,9 +112,10 @@ std::string ReplayView::dataPath(const std::string& relativePath) const {
 
 void ReplayView::gameCreated(Game& game) {
     main_ = std::make_unique<MainWindow>(game, *this);
-    note_ = QStringLiteral("replay");
-    showNote();
     clock_.start();
+    served_.start();
+    at_ = since_ = 0;
+    showClock();
 }
 
 void ReplayView::splashShown(SplashWindow& splash) {
@@ -99,81 +133,125 @@ void ReplayView::mainWindowShown() {
 }
 
 void ReplayView::victoryShown(WinGameDialog& dialog) {
+    refreshWindows();
     winGame_ = std::make_unique<WinGameWindow>(dialog, InputSink{}, nullptr);
     winGame_->refresh();
     winGame_->show();
     winGame_->raise();
 }
 
-std::int64_t ReplayView::watchMs() const {
-    const std::int64_t now = pausedAt_ >= 0 ? pausedAt_ : clock_.elapsed();
-    return now - pausedFor_;
+double ReplayView::watchMs() const {
+    if (paused_) return at_;
+    return at_ + (static_cast<double>(clock_.nsecsElapsed()) / 1e6 - since_) * speed_;
+}
+
+void ReplayView::setPace(int speed, bool paused) {
+    at_ = watchMs();
+    since_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    speed_ = speed;
+    paused_ = paused;
+    showClock();
+    wake();
 }
 
 void ReplayView::wake() {
     if (loop_) loop_->quit();
 }
 
+void ReplayView::serveEvents() {
+    served_.restart();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kServeEveryMs);
+}
+
 bool ReplayView::waitUntil(std::uint64_t momentMs) {
-    const auto due = static_cast<std::int64_t>(std::min<std::uint64_t>(momentMs, INT64_MAX / 2));
+    const double due = static_cast<double>(momentMs);
     while (!stopped_) {
-        const std::int64_t now = watchMs();
-        const bool paused = pausedAt_ >= 0;
-        if (!paused && now >= due) return true;
-        // The windows repaint and the keys come in while it waits.
+        if (served_.elapsed() >= kServeEveryMs) {
+            serveEvents();
+            continue;
+        }
+        const double now = watchMs();
+        if (!paused_ && now >= due) {
+            showClock();
+            return true;
+        }
+        // The windows repaint and the keys come in while it waits, and the clock
+        // in the caption goes on by the second.
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        if (!paused) timer.start(static_cast<int>(std::min<std::int64_t>(due - now, 1000)));
+        if (!paused_) {
+            const double nextSecond = (std::floor(now / 1000) + 1) * 1000;
+            const double wall = (std::min(due, nextSecond) - now) / speed_;
+            timer.start(static_cast<int>(std::clamp(std::ceil(wall), 1.0, 1000.0)));
+        }
         QEventLoop* outer = loop_;
         loop_ = &loop;
         loop.exec();
         loop_ = outer;
+        served_.restart();
+        showClock();
     }
     return false;
 }
 
-void ReplayView::handled() {
+void ReplayView::refreshWindows() {
     if (main_) main_->refresh();
-    for (const auto& w : dialogs_)
-        if (auto* d = qobject_cast<DialogWindow*>(w.get())) d->refresh();
+    for (const auto& d : dialogs_) {
+        if (d->update) d->update();
+        if (auto* w = qobject_cast<DialogWindow*>(d->window.get())) w->refresh();
+    }
     if (winGame_) winGame_->refresh();
     if (splash_) splash_->refresh();
 }
 
-void ReplayView::dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text, const std::string& title) {
-    QWidget* parent = !dialogs_.empty() ? dialogs_.back().get() : main_ && main_->isVisible() ? main_.get() : nullptr;
-    std::unique_ptr<QWidget> w;
+void ReplayView::handled() { refreshWindows(); }
+
+void ReplayView::dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text,
+                              const std::string& title) {
+    // What led to the dialog shows behind it: the field after the last hit, the
+    // car clicked in Select Car before "Invalid File".
+    refreshWindows();
+    QWidget* parent = !dialogs_.empty()         ? dialogs_.back()->window.get()
+                      : main_ && main_->isVisible() ? main_.get()
+                                                    : nullptr;
+    std::unique_ptr<Shown> shown;
     using replay::Modal;
     switch (kind) {
         case Modal::SelectCar:
-            w = std::make_unique<SelectCarWindow>(*std::get<SelectCarDialog*>(dialog), InputSink{}, parent);
+            shown = Shown::of<SelectCarDialog>(
+                dialog, [&](SelectCarDialog& m) { return std::make_unique<SelectCarWindow>(m, InputSink{}, parent); });
             break;
         case Modal::RoundOver:
-            w = std::make_unique<RoundOverWindow>(*std::get<RoundOverDialog*>(dialog), InputSink{}, parent);
+            shown = Shown::of<RoundOverDialog>(
+                dialog, [&](RoundOverDialog& m) { return std::make_unique<RoundOverWindow>(m, InputSink{}, parent); });
             break;
         case Modal::Cheat:
-            w = std::make_unique<CheatWindow>(*std::get<CheatDialog*>(dialog), InputSink{}, parent);
+            shown = Shown::of<CheatDialog>(
+                dialog, [&](CheatDialog& m) { return std::make_unique<CheatWindow>(m, InputSink{}, parent); });
             break;
         case Modal::About:
-            w = std::make_unique<AboutWindow>(*std::get<AboutDialog*>(dialog), folder_, InputSink{}, parent);
+            shown = Shown::of<AboutDialog>(dialog, [&](AboutDialog& m) {
+                return std::make_unique<AboutWindow>(m, folder_, InputSink{}, parent);
+            });
             break;
         case Modal::MessageBox:
         case Modal::Question:
-            w = std::make_unique<QMessageBox>(QMessageBox::NoIcon, qs(title), qs(text),
-                                              kind == Modal::Question ? QMessageBox::Yes | QMessageBox::No
-                                                                      : QMessageBox::Ok,
-                                              parent);
+            shown = std::make_unique<Shown>();
+            shown->window = std::make_unique<QMessageBox>(
+                QMessageBox::NoIcon, qs(title), qs(text),
+                kind == Modal::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
             break;
     }
-    if (auto* d = qobject_cast<DialogWindow*>(w.get())) d->refresh();
+    QWidget* w = shown->window.get();
+    if (auto* d = qobject_cast<DialogWindow*>(w)) d->refresh();
     // Not modal: the close box of the main window must still stop the replay.
     w->setWindowModality(Qt::NonModal);
     w->show();
     w->raise();
-    dialogs_.push_back(std::move(w));
+    dialogs_.push_back(std::move(shown));
 }
 
 void ReplayView::dialogClosed(replay::Modal) {
@@ -204,24 +282,32 @@ void ReplayView::stopWatching() {
     wake();
 }
 
+// Once the last frame is held there is nothing left to pause or hurry.
 void ReplayView::pauseWatching() {
-    if (pausedAt_ >= 0) {
-        pausedFor_ += clock_.elapsed() - pausedAt_;
-        pausedAt_ = -1;
-        note_ = QStringLiteral("replay");
-    } else {
-        pausedAt_ = clock_.elapsed();
-        note_ = QStringLiteral("replay paused, F4 goes on");
-    }
-    showNote();
-    wake();
+    if (!holding_) setPace(speed_, !paused_);
 }
 
-void ReplayView::showNote() {
+void ReplayView::speedUpWatching() {
+    if (!holding_) setPace(speed_ >= 8 ? 1 : speed_ * 2, paused_);
+}
+
+void ReplayView::showClock() {
+    QString note = QStringLiteral("replay ") + clockText(std::min(watchMs(), static_cast<double>(lengthMs_)));
+    note += QStringLiteral(" / ") + clockText(static_cast<double>(lengthMs_));
+    if (speed_ > 1) note += QStringLiteral(" at %1\u00D7").arg(speed_);
+    if (paused_) note += QStringLiteral(" paused, F4 goes on");
+    showNote(note);
+}
+
+void ReplayView::showNote(const QString& note) {
+    if (note == note_) return;
+    note_ = note;
     if (main_) main_->setTitleNote(note_);
 }
 
 void ReplayView::finished(Game&, const replay::Outcome& outcome) {
+    // Every dialog still shown was opened by a call that has returned or unwound.
+    for (const auto& d : dialogs_) d->update = nullptr;
     if (!outcome.stopped) {
         if (outcome.ok) {
             holdLastFrame(QStringLiteral("replay ended, Escape closes"));
@@ -238,9 +324,9 @@ void ReplayView::finished(Game&, const replay::Outcome& outcome) {
 
 void ReplayView::holdLastFrame(const QString& note) {
     if (stopped_ || !main_) return;
-    note_ = note;
-    showNote();
-    handled();
+    holding_ = true;
+    showNote(note);
+    refreshWindows();
     if (!main_->isVisible()) mainWindowShown();
     while (!stopped_) {
         QEventLoop loop;
@@ -250,34 +336,44 @@ void ReplayView::holdLastFrame(const QString& note) {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file) {
+int ReplayView::watch(std::span<const std::uint8_t> bytes, std::uint64_t lengthMs) {
+    lengthMs_ = lengthMs;
+    const replay::Outcome out = replay::play(bytes, *this);
+    if (out.stopped || out.ok) return 0;
+    if (reported_) return 2;
+    return refuse(file_, out.error.empty() ? "the replay did not run to its end" : out.error);
+}
+
+std::optional<VerifiedReplay> readReplay(const std::string& file) {
     files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
     std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
                         : !f.ok()                             ? files::describe(f.error)
-                                                              : replay::check(f.bytes);
+                                                              : "";
+    VerifiedReplay r;
+    if (error.empty()) {
+        // Reads the whole file before it runs anything.
+        r.outcome = replay::verify(f.bytes);
+        if (!r.outcome.ok) error = r.outcome.error.empty() ? "the replay did not run to its end" : r.outcome.error;
+    }
     if (!error.empty()) {
         refuse(file, error);
         return std::nullopt;
     }
-    return std::move(f.bytes);
+    r.bytes = std::move(f.bytes);
+    return r;
 }
 
-int watchReplay(const std::string& file, const std::vector<std::uint8_t>& bytes, const std::string& dataFolder) {
+int watchReplay(const std::string& file, const VerifiedReplay& replay, const std::string& dataFolder) {
     ReplayView view(dataFolder, file);
     // After the audio has started SDL, whose own handlers would swallow them.
     QuitSignals quit([&view](int) { view.stopWatching(); });
-    const replay::Outcome out = replay::play(bytes, view);
-    if (out.stopped || out.ok) return 0;
-    if (view.reported()) return 2;
-    return refuse(file, out.error.empty() ? "the replay did not run to its end" : out.error);
+    return view.watch(replay.bytes, replay.outcome.endMoment);
 }
 
 int verifyReplay(const std::string& file) {
-    const auto bytes = readReplay(file);
-    if (!bytes) return 2;
-    const replay::Outcome out = replay::verify(*bytes);
-    if (!out.ok) return refuse(file, out.error.empty() ? "the replay did not run to its end" : out.error);
-    std::cout << replay::describe(out.state) << std::endl;
+    const auto replay = readReplay(file);
+    if (!replay) return 2;
+    std::cout << replay::describe(replay->outcome.state) << std::endl;
     return 0;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Watching a replay in the window: the recorded session at its recorded pace,
 // its windows and dialogs as they were, its sounds from this machine's data
-// folder and the car from the recording. The watcher has Escape (stop) and F4
-// (pause) and nothing else; the replayer, not the windows, runs the game.
+// folder and the car from the recording. The watcher has Escape (stop), F4
+// (pause) and F5 (faster) and nothing else; the replayer, not the windows, runs
+// the game.
 #include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,11 @@ public:
     ReplayView(const ReplayView&) = delete;
     ReplayView& operator=(const ReplayView&) = delete;
 
+    // Plays `bytes` in the windows: 0 when it ran to its end as recorded or the
+    // watcher stopped it; 2 and one line on standard error when it went
+    // otherwise. `lengthMs` is the recording's, for the caption.
+    int watch(std::span<const std::uint8_t> bytes, std::uint64_t lengthMs);
+
     void gameCreated(Game& game) override;
     void splashShown(SplashWindow& splash) override;
     void splashGone() override;
@@ -51,16 +58,25 @@ public:
 
     void stopWatching() override;
     void pauseWatching() override;
-    // The line that says why the replay went otherwise has been written.
-    bool reported() const { return reported_; }
+    void speedUpWatching() override;
     MainWindow* mainWindow() const { return main_.get(); }
 
 private:
     class Player;
-    // Milliseconds on the recording's clock, the pauses left out.
-    std::int64_t watchMs() const;
+    struct Shown;
+    // Milliseconds on the recording's clock as the watcher runs it.
+    double watchMs() const;
+    // The clock goes on from where it stands now, at another speed or paused.
+    void setPace(int speed, bool paused);
     void wake();
-    void showNote();
+    // Keys and signals are served however many inputs a file holds at one moment.
+    void serveEvents();
+    // The caption: where the replay stands, its length, its speed.
+    void showClock();
+    void showNote(const QString& note);
+    // Every window up to date with the game; the dialogs also with the game's
+    // dialogs, while those are there.
+    void refreshWindows();
     void holdLastFrame(const QString& note);
     void closeWindows();
     // A path the recording gave, inside the data folder, or "" when it leads out.
@@ -73,24 +89,35 @@ private:
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<SplashScreen> splash_;
     std::unique_ptr<WinGameWindow> winGame_;
-    std::vector<std::unique_ptr<QWidget>> dialogs_;  // innermost last
+    std::vector<std::unique_ptr<Shown>> dialogs_;  // innermost last
     QElapsedTimer clock_;
-    std::int64_t pausedAt_ = -1;  // on clock_, while paused
-    std::int64_t pausedFor_ = 0;
+    QElapsedTimer served_;  // since events were last served
+    double at_ = 0;         // the recording's clock when clock_ read since_
+    double since_ = 0;
+    int speed_ = 1;
+    bool paused_ = false;
+    std::uint64_t lengthMs_ = 0;
     QEventLoop* loop_ = nullptr;
     bool stopped_ = false;
-    bool reported_ = false;
+    bool holding_ = false;
+    bool reported_ = false;  // the line that says why it went otherwise is out
     QString note_;
 };
 
-// The replay in FILE, read and checked whole: the bytes, or nothing after one
-// line on standard error.
-std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file);
+// The replay in FILE, read, checked whole and played through headless, so that
+// one that would go otherwise than recorded is found before any window opens:
+// the bytes and how the replay came out, or nothing after one line on standard
+// error.
+struct VerifiedReplay {
+    std::vector<std::uint8_t> bytes;
+    replay::Outcome outcome;
+};
+std::optional<VerifiedReplay> readReplay(const std::string& file);
 
-// `skidpelt --replay FILE` with the file's `bytes` from readReplay: 0 when it
-// ran to its end as recorded or the watcher stopped it; 2 and one line on
-// standard error when it went otherwise than the recording.
-int watchReplay(const std::string& file, const std::vector<std::uint8_t>& bytes, const std::string& dataFolder);
+// `skidpelt --replay FILE` with what readReplay gave: 0 when it ran to its end
+// as recorded or the watcher stopped it; 2 and one line on standard error when
+// it went otherwise than the recording.
+int watchReplay(const std::string& file, const VerifiedReplay& replay, const std::string& dataFolder);
 
 // `skidpelt --replay FILE --verify`: no window, no sound; the end on standard
 // output and 0, or one line on standard error and 2.

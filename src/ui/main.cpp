@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Watch:
             break;
     }
-    // A replay that cannot be watched says so before any window, or Qt, says anything.
-    std::optional<std::vector<std::uint8_t>> replay;
+    // A replay that cannot be watched, or would go otherwise than recorded, says
+    // so before any window, or Qt, says anything.
+    std::optional<skidpelt::ui::VerifiedReplay> replay;
     if (options.action == CommandLine::Action::Watch) {
         replay = skidpelt::ui::readReplay(options.replay);
         if (!replay) return 2;

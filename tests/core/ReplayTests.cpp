@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "carfiles/CarFile.h"
@@ -447,6 +448,16 @@ TEST(Replay, RefusesWhatTheGameCouldNotHaveDoneOrSeen) {
         {"a tick of a stopped countdown",
          [](Header&, auto& e) { insertBefore<TimerFired>(e, TimerFired{TimerId::Timer3}); },
          "a step of the countdown from a timer that was not running"},
+        {"a tick again at the moment of the last",
+         [](Header&, auto& e) {
+             const auto tick = std::find_if(e.begin(), e.end(), [](const Event& ev) {
+                 const auto* t = std::get_if<TimerFired>(&ev.record);
+                 return t && t->timer == TimerId::Timer1;
+             });
+             ASSERT_NE(tick, e.end());
+             e.insert(tick + 1, 3, *tick);
+         },
+         "a tick of the game sooner than its timer allows"},
         {"a victory answer with no victory", [](Header&, auto& e) { insertBefore<Menu>(e, VictoryButton{true}); },
          "a victory dialog button before the victory dialog showed its buttons"},
         {"an answer with no question", [](Header&, auto& e) { insertBefore<Menu>(e, Answer{true}); },

@@ -385,6 +385,7 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
         {"a key before there is a window", early, "a key press while the main window was not shown"},
         {"another kind of file, to watch", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
          "not a Skidpelt replay (wrong magic)", true},
+        {"a key before there is a window, to watch", early, "a key press while the main window was not shown", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,8 +394,9 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
         if (!c.bytes.empty()) writeBytes(file, c.bytes);
         std::vector<std::string> args{"--replay", file};
         if (!c.window) args.push_back("--verify");
-        // --verify needs no display; watching refuses the file before it opens one.
-        Game g(s, args, {{"QT_QPA_PLATFORM", c.window ? "offscreen" : "xcb"}, {"DISPLAY", std::nullopt}});
+        // Neither needs a display: watching refuses the file, even one that reads
+        // well and goes otherwise, before it opens one.
+        Game g(s, args, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}});
         EXPECT_EQ(g.waitExit(kLimit), 2);
         EXPECT_EQ(g.stdoutText(), "");
         const std::string err = g.stderrText();
@@ -402,6 +404,21 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
         EXPECT_EQ(err.rfind(start, 0), 0u) << err;
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+TEST(GameProcess, ASignalEndsTheWatchingOfAReplay) {
+    const std::vector<std::uint8_t> bytes =
+        skidpelt::test::recordBotSession({"bot", 3, {"Hatch", "car.gif", "", 12, 20, 2, 300}, 20e3}).bytes;
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        Scratch s;
+        const std::string file = (s.path / "game.skr").string();
+        writeBytes(file, bytes);
+        Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--replay", file}, {{"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(g.waitSignalsCaught(kLimit));
+        g.signal(sig);
+        EXPECT_EQ(g.waitExit(kLimit), 0) << g.stderrText();
     }
 }
 
