@@ -1,4 +1,5 @@
 #include "ui/ReplayView.h"
+#include "ui/VerifyReplay.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -39,14 +40,6 @@ private:
     const ReplayView& view_;
 };
 
-namespace {
-
-int refuse(const std::string& file, const std::string& why) {
-    std::cerr << "skidpelt: " << file << ": " << why << std::endl;
-    return 2;
-}
-
-}  // namespace
 
 ReplayView::ReplayView(std::string dataFolder, std::string file)
     : folder_(std::move(dataFolder)), file_(std::move(file)) {
@@ -249,16 +242,6 @@ void ReplayView::holdLastFrame(const QString& note) {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file) {
-    replay::FileOutcome f = replay::readFile(file);
-    if (f.error.empty()) f.error = replay::check(f.bytes);
-    if (!f.error.empty()) {
-        refuse(file, f.error);
-        return std::nullopt;
-    }
-    return std::move(f.bytes);
-}
-
 int watchReplay(const std::string& file, const std::vector<std::uint8_t>& bytes, const std::string& dataFolder) {
     ReplayView view(dataFolder, file);
     // After the audio has started SDL, whose own handlers would swallow them.
@@ -267,15 +250,6 @@ int watchReplay(const std::string& file, const std::vector<std::uint8_t>& bytes,
     if (out.stopped || out.ok) return 0;
     if (view.reported()) return 2;
     return refuse(file, out.error.empty() ? "the replay did not run to its end" : out.error);
-}
-
-int verifyReplay(const std::string& file) {
-    const auto bytes = readReplay(file);
-    if (!bytes) return 2;
-    const replay::Outcome out = replay::verify(*bytes);
-    if (!out.ok) return refuse(file, out.error.empty() ? "the replay did not run to its end" : out.error);
-    std::cout << replay::describe(out.state) << std::endl;
-    return 0;
 }
 
 }  // namespace skidpelt::ui

@@ -12,6 +12,7 @@
 
 #include "game/Replayer.h"
 #include "ui/MainWindow.h"
+#include "ui/VerifyReplay.h"
 
 class QEventLoop;
 class QWidget;
@@ -83,17 +84,9 @@ private:
     QString note_;
 };
 
-// The replay in FILE, read and checked whole: the bytes, or nothing after one
-// line on standard error.
-std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file);
-
 // `skidpelt --replay FILE` with the file's `bytes` from readReplay: 0 when it
 // ran to its end as recorded or the watcher stopped it; 2 and one line on
 // standard error when it went otherwise than the recording.
 int watchReplay(const std::string& file, const std::vector<std::uint8_t>& bytes, const std::string& dataFolder);
-
-// `skidpelt --replay FILE --verify`: no window, no sound; the end on standard
-// output and 0, or one line on standard error and 2.
-int verifyReplay(const std::string& file);
 
 }  // namespace skidpelt::ui

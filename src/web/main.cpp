@@ -1,0 +1,60 @@
+// The web edition's program: the page has put the game's data in /skidpelt and
+// the player's cars in /user/cars before this runs.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "game/Game.h"
+#include "web/WebPlatform.h"
+
+namespace {
+
+skidpelt::web::WebPlatform* platform = nullptr;
+skidpelt::Game* game = nullptr;
+
+std::uint64_t seed() {
+    return static_cast<std::uint64_t>(sk_random32()) << 32 | static_cast<std::uint64_t>(sk_random32());
+}
+
+}  // namespace
+
+// What the page reads while the core waits for its next event.
+extern "C" {
+
+// The playfield's block (Frame.h), or null when nothing changed since the last one.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* sk_frame() {
+    return platform && game ? platform->frames().take(game->screen) : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE int sk_picture_width(int id) {
+    const skidpelt::Picture* p = platform ? platform->frames().picture(id) : nullptr;
+    return p ? p->width : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int sk_picture_height(int id) {
+    const skidpelt::Picture* p = platform ? platform->frames().picture(id) : nullptr;
+    return p ? p->height : 0;
+}
+
+// 0xAARRGGBB words, as the core holds them.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* sk_picture_argb(int id) {
+    const skidpelt::Picture* p = platform ? platform->frames().picture(id) : nullptr;
+    return p && !p->argb.empty() ? p->argb.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* sk_car_rgba() {
+    return platform && game ? platform->frames().carPixels(game->screen) : nullptr;
+}
+
+}
+
+int main() {
+    const std::uint64_t s = seed();
+    static skidpelt::web::WebPlatform web("/skidpelt", "/user/cars", s);
+    static skidpelt::Game g(web.gamePlatform(), s);
+    platform = &web;
+    game = &g;
+    web.attach(g);
+    g.Main();
+    web.run();
+}
