@@ -18,14 +18,17 @@ test=(
 )
 fuzz=(clang libclang-rt-14-dev)
 package=(dpkg-dev file desktop-file-utils appstream)
+# The web edition and its journeys in real browsers (npm comes with nodejs).
+web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium firefox-esr)
 
 case "$task" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;
   fuzz) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}") ;;
   package) packages=("${play[@]}" "${test[@]}" "${package[@]}") ;;
-  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}") ;;
-  *) echo "usage: $0 [play|test|fuzz|package|all]" >&2; exit 2 ;;
+  web) packages=("${play[@]}" "${web[@]}") ;;
+  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}" "${web[@]}") ;;
+  *) echo "usage: $0 [play|test|fuzz|package|web|all]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -12,13 +12,26 @@ foreach(folder cars graphics sounds)
   file(REMOVE_RECURSE ${SITE}/data/${folder})
   file(COPY ${NATIVE}/${folder} DESTINATION ${SITE}/data)
 endforeach()
-# The desktop's icon sizes are not the page's business.
-file(REMOVE ${SITE}/data/graphics/contact-sheet.png)
+# The tunes as the browsers play them, rendered and compressed by the native build.
+get_filename_component(tune_folder ${TUNES} DIRECTORY)
+file(GLOB oggs ${tune_folder}/*.ogg)
+file(REMOVE_RECURSE ${SITE}/data/music)
+if(oggs)
+  file(COPY ${oggs} DESTINATION ${SITE}/data/music)
+endif()
+# The app's icons.
+file(MAKE_DIRECTORY ${SITE}/icons)
+foreach(size 48 128 256)
+  if(EXISTS ${NATIVE}/icons/hicolor/${size}x${size}/apps/skidpelt.png)
+    file(COPY_FILE ${NATIVE}/icons/hicolor/${size}x${size}/apps/skidpelt.png ${SITE}/icons/skidpelt-${size}.png)
+  endif()
+endforeach()
 
 file(COPY ${FONTS}/tahoma.ttf DESTINATION ${SITE}/fonts)
 file(COPY_FILE /usr/share/doc/fonts-wine/copyright ${SITE}/fonts/COPYING-fonts-wine.txt)
 
-file(GLOB_RECURSE data RELATIVE ${SITE}/data ${SITE}/data/cars/* ${SITE}/data/graphics/* ${SITE}/data/sounds/*)
+file(GLOB_RECURSE data RELATIVE ${SITE}/data ${SITE}/data/cars/* ${SITE}/data/graphics/* ${SITE}/data/sounds/*
+  ${SITE}/data/music/*)
 list(SORT data)
 set(json "{\n  \"files\": [")
 set(sep "")
