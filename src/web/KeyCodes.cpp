@@ -61,3 +61,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sk_virtual_key(const char* codeText, const c
     if (placed && key.size() > 1 && static_cast<unsigned char>(key[0]) >= 0x80) return placed;
     return 0;
 }
+
+// The page calls in while the core waits inside an asynchronous call, where
+// emscripten's ccall would hand back a promise: the page writes the two names
+// into these buffers and asks for the key without passing strings.
+namespace {
+char keyNames[2][64];
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* sk_key_name_buffer(int which) { return keyNames[which != 0]; }
+extern "C" EMSCRIPTEN_KEEPALIVE int sk_virtual_key_of_buffers() {
+    keyNames[0][63] = keyNames[1][63] = '\0';
+    return sk_virtual_key(keyNames[0], keyNames[1]);
+}

@@ -389,7 +389,11 @@ var SkidpeltPage = (function () {
            code === 'F2' || code === 'F3' || code === 'F4';
   }
   function shiftOf(ev) { return (ev.shiftKey ? 1 : 0) | (ev.ctrlKey ? 2 : 0) | (ev.altKey ? 4 : 0); }
-  function virtualKey(ev) { return Module.ccall('sk_virtual_key', 'number', ['string', 'string'], [ev.code || '', ev.key || '']); }
+  function virtualKey(ev) {
+    Module.stringToUTF8(ev.code || '', Module._sk_key_name_buffer(0), 64);
+    Module.stringToUTF8(ev.key || '', Module._sk_key_name_buffer(1), 64);
+    return Module._sk_virtual_key_of_buffers();
+  }
   function modalOpen() { return open.some(function (o) { return o.modal; }); }
   function mainTakesKeys() { return !$('frmSkidpelt').hidden && !modalOpen() && !menuOpen(); }
   function menuOpen() { return menus.some(function (m) { return m.classList.contains('open'); }); }

@@ -1,0 +1,193 @@
+// The web edition as a player meets it, in the system's Chromium (DevTools
+// protocol) and Firefox (WebDriver BiDi), headless and offline: the page is
+// served from build-web on 127.0.0.1 by this script itself.
+//   node --test tests/web/journeys.mjs
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = path.join(root, 'build-web');
+const nativeGame = path.join(root, 'build', 'skidpelt');
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                '.json': 'application/json', '.png': 'image/png', '.gif': 'image/gif', '.ttf': 'font/ttf',
+                '.ogg': 'audio/ogg', '.wav': 'audio/wav', '.webmanifest': 'application/manifest+json' };
+let server, base;
+
+before(async () => {
+  server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html');
+    const file = path.join(site, path.normalize(rel));
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  base = `http://127.0.0.1:${server.address().port}/`;
+});
+after(() => server.close());
+
+const browsers = [
+  { name: 'chromium', launch: { executablePath: '/usr/bin/chromium', browser: 'chrome',
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'] } },
+  { name: 'firefox', launch: { executablePath: '/usr/bin/firefox-esr', browser: 'firefox', protocol: 'webDriverBiDi',
+    extraPrefsFirefox: { 'media.autoplay.default': 0 } } },
+];
+
+async function open(b, { scale = 1 } = {}) {
+  const browser = await puppeteer.launch({ headless: true, ...b.launch });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 800, deviceScaleFactor: scale });
+  const warnings = [];
+  page.on('console', (m) => warnings.push(m.text()));
+  page.on('pageerror', (e) => warnings.push('error: ' + e.message));
+  await page.goto(base, { waitUntil: 'load' });
+  return { browser, page, warnings };
+}
+
+const visibleText = (page, sel) => page.$eval(sel, (e) => (e.hidden ? null : e.textContent));
+async function waitText(page, sel, text, timeout = 10000) {
+  await page.waitForFunction((s, t) => {
+    const e = document.querySelector(s);
+    return e && !e.hidden && e.offsetParent !== null && e.textContent.includes(t);
+  }, { timeout }, sel, text);
+}
+async function click(page, sel) {
+  await page.waitForSelector(sel, { visible: true });
+  await page.click(sel);
+}
+async function menu(page, title, item) {
+  const t = await page.$(`#${title}`);
+  await t.click();
+  await click(page, `#${item}`);
+}
+async function mainWindow(page) {
+  await waitText(page, '#lblStart', 'Press Ctrl-N to start game');
+}
+async function pickCar(page, name = 'hatch.cfo') {
+  await menu(page, 'mnuFile', 'mnuNew');
+  await page.waitForSelector('#frmSelectCar', { visible: true });
+  const row = await page.waitForSelector(`xpath/.//li[text()="${name}"]`);
+  await row.click();
+  await waitText(page, '#frmSelectCar-Label2', ' ');
+  await click(page, '#cmdOK');
+}
+async function typeCode(page) {
+  for (const c of 'GULLWHISK') await page.keyboard.press(`Key${c}`);
+}
+
+for (const b of browsers) {
+  test(`${b.name}: the page loads to the splash and then the main window`, async () => {
+    const { browser, page } = await open(b);
+    try {
+      await waitText(page, '#lblVersion', 'Version 0.7.1', 5000);
+      assert.equal(await visibleText(page, '#lblTitle'), 'Skidpelt');
+      await mainWindow(page);
+      assert.equal(await page.$eval('#frmSplash', (e) => e.hidden), true);
+      assert.equal(await page.title(), 'Skidpelt');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test(`${b.name}: New Game opens Select Car with the three cars`, async () => {
+    const { browser, page } = await open(b);
+    try {
+      await mainWindow(page);
+      await menu(page, 'mnuFile', 'mnuNew');
+      await page.waitForSelector('#frmSelectCar', { visible: true });
+      const cars = await page.$$eval('#File1 li', (ls) => ls.map((l) => l.textContent));
+      assert.deepEqual(cars, ['hatch.cfo', 'hauler.cfo', 'stinger.cfo']);
+      const row = await page.waitForSelector('xpath/.//li[text()="stinger.cfo"]');
+      await row.click();
+      await page.waitForFunction(() => document.querySelector('#frmSelectCar-Label2').textContent !== '');
+      assert.match(await visibleText(page, '#frmSelectCar-Label10'), /^-?\d+$/);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test(`${b.name}: a round driven with the keys ends in the report, through the skill dialog`, async () => {
+    const { browser, page } = await open(b);
+    try {
+      await mainWindow(page);
+      await pickCar(page);
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
+      await page.keyboard.down('ArrowUp');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.up('ArrowUp');
+      await page.waitForFunction(() => document.querySelector('#Gauge1').getAttribute('aria-valuenow') !== '0');
+      await typeCode(page);
+      await waitText(page, '#frmCheat-StatusBar1', 'Skill: 1');
+      // Round 2 chosen: the report is of round 1, which shows six kinds of animal.
+      await click(page, '#cmdSkill2');
+      await waitText(page, '#frmRoundOver-Label1', 'You hit 25 animals');
+      assert.equal(await visibleText(page, '#frmRoundOver-Label2_0'), 'Rabbits:');
+      assert.equal(await page.$eval('#frmRoundOver-Label2_6', (e) => e.hidden), true);
+      await click(page, '#frmRoundOver-Command1');
+      await waitText(page, '#lblStart', 'Ready');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test(`${b.name}: a session played in the page and saved verifies natively and in node alike`, async () => {
+    const { browser, page } = await open(b);
+    try {
+      await mainWindow(page);
+      await pickCar(page, 'hauler.cfo');
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
+      await page.keyboard.down('ArrowUp');
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.up('ArrowUp');
+      await typeCode(page);
+      await click(page, '#cmdSkill3');
+      await click(page, '#frmRoundOver-Command1');
+      await waitText(page, '#Panel5', 'Skill: 3', 6000);
+      await menu(page, 'mnuFile', 'mnuExit');
+      await page.waitForSelector('#saveReplay', { visible: true });
+      const bytes = await page.evaluate(() => Array.from(window.skidpeltReplay));
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'skidpelt-web-')), 'session.skr');
+      fs.writeFileSync(file, Buffer.from(bytes));
+      const inNode = execFileSync('node', [path.join(site, 'skidpelt-verify.js'), file], { encoding: 'utf8' });
+      assert.match(inNode, /rounds played 2/);
+      assert.ok(fs.existsSync(nativeGame), `no native game at ${nativeGame} to verify the replay with`);
+      const natively = execFileSync(nativeGame, ['--replay', file, '--verify'], { encoding: 'utf8',
+        env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
+      assert.equal(natively, inNode);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test(`${b.name}: at devicePixelRatio 2 no text is clipped`, async () => {
+    const { browser, page } = await open(b, { scale: 2 });
+    try {
+      await mainWindow(page);
+      await pickCar(page, 'stinger.cfo');
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
+      await typeCode(page);
+      await page.waitForSelector('#frmCheat', { visible: true });
+      const clipped = await page.evaluate(() => {
+        const out = [];
+        document.querySelectorAll('.label, .panel, button, .caption, #lblStart, .gauge span').forEach((e) => {
+          if (e.hidden || e.offsetParent === null || !e.textContent.trim()) return;
+          if (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1) out.push(e.id || e.textContent);
+        });
+        return out;
+      });
+      assert.deepEqual(clipped, []);
+    } finally {
+      await browser.close();
+    }
+  });
+}
