@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -31,11 +32,16 @@ Picture decode(const std::filesystem::path& file) {
 struct Data {
     std::string folder = SKIDPELT_BENCH_DATA_DIR;
     std::map<std::string, Picture> pictures;
+    std::map<std::string, FakePlatform::Stored> carFiles;
     PictureSizes sizes;
     Data() {
         namespace fs = std::filesystem;
         for (const char* sub : {"graphics", "cars"})
             for (const auto& e : fs::recursive_directory_iterator(fs::path(folder) / sub)) {
+                if (e.path().extension() == ".cfo") {
+                    std::ifstream in(e.path(), std::ios::binary);
+                    carFiles[e.path().string()] = {EntryKind::File, {std::istreambuf_iterator<char>(in), {}}, false};
+                }
                 if (e.path().extension() != ".gif") continue;
                 Picture p = decode(e.path());
                 const std::string name = e.path().filename().string();
@@ -64,6 +70,7 @@ void BM_BotGames(benchmark::State& state, const std::string& carFile) {
         for (int game = 0; game < kGames; ++game) {
             Harness h(0xB07ull * 7919 + static_cast<std::uint64_t>(game) * 104729, d.folder);
             h.platform.files = d.pictures;
+            h.platform.stored = d.carFiles;
             h.platform.timeOfDayAtStart = static_cast<float>(3600 + game * 1597 % 80000);
             h.platform.onSelectCar = [&](SelectCarDialog& dialog) {
                 dialog.File1_Click(carFile);

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "game/Replayer.h"
+#include "replay/Replayer.h"
 #include "support/RecordedBot.h"
 
 namespace skidpelt::test {

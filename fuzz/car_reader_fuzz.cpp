@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Seeds.h"
-#include "carfiles/CarFile.h"
+#include "disk/CarFiles.h"
 
 namespace {
 
@@ -78,12 +78,11 @@ void checkText(const std::string& bytes) {
 }
 
 void checkPicture(const Folder& folder, const std::string& name) {
-    const auto path = safePicturePath(folder.cars, name);
+    const auto path = picturePathOnDisk(folder.cars, name);
     if (!path) return;
-    const fs::path cars = fs::weakly_canonical(folder.cars);
-    const fs::path rel = path->lexically_relative(cars);
+    // Resolved, links and all, it still lies inside.
+    const fs::path rel = fs::weakly_canonical(*path).lexically_relative(fs::weakly_canonical(folder.cars));
     check(!rel.empty() && *rel.begin() != ".." && rel != ".", "picture path outside the cars folder");
-    check(fs::weakly_canonical(*path) == *path, "picture path not resolved");
 }
 
 void makeSeeds(const fs::path& data, const skidpelt::fuzz::PutSeed& put) {

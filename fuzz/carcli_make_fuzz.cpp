@@ -13,7 +13,7 @@
 
 #include "CarArgs.h"
 #include "Seeds.h"
-#include "carfiles/CarFile.h"
+#include "disk/CarFiles.h"
 
 namespace {
 
@@ -142,9 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const long v = std::strtol(numbers[i]->c_str(), &end, 10);
             check(!numbers[i]->empty() && *end == '\0' && v == values[i], "number not taken as written");
         }
-        const auto picture = carfiles::safePicturePath(carsFolder(), car->picture);
+        const auto picture = carfiles::picturePathOnDisk(carsFolder(), car->picture);
         check(picture.has_value(), "an accepted picture is refused by the game");
-        const fs::path rel = picture->lexically_relative(fs::weakly_canonical(carsFolder()));
+        const fs::path rel = fs::weakly_canonical(*picture).lexically_relative(fs::weakly_canonical(carsFolder()));
         check(!rel.empty() && *rel.begin() != "..", "an accepted picture lies outside the folder");
         const auto bytes = carfiles::encodeCarFile(*car);
         carfiles::CarRecordSink back;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Seeds.h"
-#include "game/Replay.h"
-#include "game/Replayer.h"
+#include "replay/Replay.h"
+#include "replay/Replayer.h"
 #include "support/RecordedBot.h"
 
 namespace {

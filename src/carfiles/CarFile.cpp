@@ -1,10 +1,6 @@
 #include "carfiles/CarFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace skidpelt::carfiles {
 namespace {
@@ -55,13 +51,6 @@ void putU16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) {
     out[at] = static_cast<std::uint8_t>(v & 0xFF);
     out[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // One well-formed character at `i`: its length, or 0 with `bad` at the byte
 // that breaks it. The lead byte bounds its second byte, which rules out
@@ -132,31 +121,6 @@ ReadResult readCarValues(std::span<const std::uint8_t> b, CarValueSink& sink) {
     return ReadResult::Ok;
 }
 
-ReadResult readCarFile(const std::filesystem::path& file, CarValueSink& sink) {
-    // Checked on the open file, not the name: a car swapped for a FIFO between
-    // the listing and the read must not block, and a device must not be read.
-    Fd f{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (f.fd < 0) return ReadResult::CannotOpen;
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
-    std::array<std::uint8_t, kBytesRead> buffer{};
-    std::size_t got = 0;
-    while (got < buffer.size()) {
-        const ssize_t n = ::read(f.fd, buffer.data() + got, buffer.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ReadResult::CannotOpen;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return readCarValues(std::span<const std::uint8_t>(buffer.data(), got), sink);
-}
-
-std::optional<CarRecord> readCarRecord(const std::filesystem::path& file) {
-    CarRecordSink collect;
-    if (readCarFile(file, collect) != ReadResult::Ok) return std::nullopt;
-    return collect.car;
-}
-
 std::vector<std::uint8_t> encodeCarFile(const CarRecord& car) {
     std::vector<std::uint8_t> out(kRecordCount * kRecordSize, 0);
     const std::string* texts[] = {&car.name, &car.picture, &car.comments};
@@ -172,30 +136,6 @@ std::vector<std::uint8_t> encodeCarFile(const CarRecord& car) {
     for (std::size_t i = 0; i < 4; ++i)
         putU16(out, (3 + i) * kRecordSize, static_cast<std::uint16_t>(numbers[i]));
     return out;
-}
-
-WriteOutcome writeCarFile(const std::filesystem::path& file, const CarRecord& car) {
-    using E = WriteOutcome::Error;
-    const auto bytes = encodeCarFile(car);
-    // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) instead of waiting
-    // for one. No O_TRUNC: nothing is cut before fstat has seen a regular file.
-    Fd f{::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644)};
-    if (f.fd < 0) return {(errno == ENXIO || errno == EISDIR) ? E::NotRegular : E::CannotWrite};
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0) return {E::CannotWrite};
-    if (!S_ISREG(st.st_mode)) return {E::NotRegular};
-    if (::ftruncate(f.fd, 0) != 0) return {E::CannotWrite};
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return {E::CannotWrite};
-        done += static_cast<std::size_t>(n);
-    }
-    const int fd = f.fd;
-    f.fd = -1;
-    if (::close(fd) != 0) return {E::CannotWrite};
-    return {};
 }
 
 std::string windows1252ToUtf8(std::string_view bytes) {
@@ -258,63 +198,58 @@ bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Car files from case-insensitive systems name "HATCH.GIF" for hatch.gif: a step
-// that does not exist as written becomes the one entry of its folder that matches
-// it ignoring ASCII case. With none or several, the step stays as written.
-std::filesystem::path matchCase(const std::filesystem::path& folder, const std::filesystem::path& rel) {
-    namespace fs = std::filesystem;
-    fs::path dir = folder, out;
-    for (const auto& step : rel) {
-        fs::path chosen = step;
-        std::error_code ec;
-        if (!step.empty() && step != "." && !fs::exists(fs::symlink_status(dir / step, ec))) {
-            int matches = 0;
-            for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-                const fs::path name = it->path().filename();
-                if (sameIgnoringAsciiCase(name.native(), step.native()) && ++matches == 1) chosen = name;
-            }
-            if (matches != 1) chosen = step;
-        }
-        out /= chosen;
-        dir /= chosen;
-    }
-    return out;
-}
-
 }  // namespace
 
-std::optional<std::filesystem::path> safePicturePath(const std::filesystem::path& carsFolder,
-                                                      std::string_view pictureName) {
-    namespace fs = std::filesystem;
+std::optional<std::vector<std::string>> pictureSteps(std::string_view pictureName) {
     if (pictureName.empty()) return std::nullopt;
-    // Car files written on other systems separate folders with a backslash.
     std::string name(pictureName);
     for (char& c : name) {
         if (c == '\\') c = '/';
         if (c == '\0') return std::nullopt;
     }
-    if (name.front() == '/') return std::nullopt;                       // root
-    if (name.size() >= 2 && name[1] == ':') return std::nullopt;       // drive
-    const fs::path rel(name);
-    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
-    for (const auto& step : rel)
+    if (name.front() == '/') return std::nullopt;                  // root
+    if (name.size() >= 2 && name[1] == ':') return std::nullopt;  // drive
+    std::vector<std::string> steps;
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string step = name.substr(start, end - start);
         if (step == "..") return std::nullopt;
-
-    std::error_code ec;
-    const fs::path folder = fs::weakly_canonical(carsFolder, ec);
-    if (ec) return std::nullopt;
-    // The case is matched first, so that the check below sees the very path opened.
-    const fs::path resolved = fs::weakly_canonical(folder / matchCase(folder, rel), ec);
-    if (ec) return std::nullopt;
-    // Compare step by step: "cars2" must not pass for "cars".
-    auto f = folder.begin();
-    auto r = resolved.begin();
-    for (; f != folder.end(); ++f, ++r) {
-        if (f->empty() && std::next(f) == folder.end()) break;  // trailing separator
-        if (r == resolved.end() || *f != *r) return std::nullopt;
+        if (!step.empty() && step != ".") steps.push_back(std::move(step));
+        start = end + 1;
     }
-    if (r == resolved.end()) return std::nullopt;  // the folder itself
-    return resolved;
+    if (steps.empty()) return std::nullopt;
+    return steps;
+}
+
+std::optional<std::string> picturePath(const std::string& carsFolder, std::string_view pictureName,
+                                       const ListFolder& list) {
+    const auto steps = pictureSteps(pictureName);
+    if (!steps) return std::nullopt;
+    std::string path = carsFolder;
+    bool there = true;  // every step so far is in its folder, so the next one can be looked up
+    for (const std::string& step : *steps) {
+        const FolderEntry* chosen = nullptr;
+        if (there) {
+            const FolderListing folder = list(path);
+            for (const FolderEntry& e : folder.entries)
+                if (e.name == step) chosen = &e;
+            if (!chosen) {
+                int matches = 0;
+                for (const FolderEntry& e : folder.entries)
+                    if (sameIgnoringAsciiCase(e.name, step) && ++matches == 1) chosen = &e;
+                if (matches != 1) chosen = nullptr;
+            }
+            if (chosen && chosen->leadsOut) return std::nullopt;
+            there = chosen != nullptr;
+            path += '/';
+            path += chosen ? chosen->name : step;
+            continue;
+        }
+        path += '/';
+        path += step;
+    }
+    return path;
 }
 
 }  // namespace skidpelt::carfiles

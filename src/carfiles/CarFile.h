@@ -5,12 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/PlatformFiles.h"
 
 namespace skidpelt::carfiles {
 
@@ -66,25 +68,9 @@ enum class ReadResult {
 
 // Reads from bytes already in memory (at most the first kBytesRead matter).
 ReadResult readCarValues(std::span<const std::uint8_t> bytes, CarValueSink& sink);
-// Opens, reads and closes the file within the call.
-ReadResult readCarFile(const std::filesystem::path& file, CarValueSink& sink);
-// Convenience for tools and tests: the whole record, or nothing on any failure.
-std::optional<CarRecord> readCarRecord(const std::filesystem::path& file);
 
-// Writing refuses texts longer than 126 bytes by throwing std::invalid_argument.
+// Refuses texts longer than 126 bytes by throwing std::invalid_argument.
 std::vector<std::uint8_t> encodeCarFile(const CarRecord& car);
-
-struct WriteOutcome {
-    enum class Error {
-        None,
-        NotRegular,   // the name is taken by a folder, FIFO, device or socket
-        CannotWrite,  // permissions, a missing folder, a full disk
-    } error = Error::None;
-    explicit operator bool() const { return error == Error::None; }
-};
-// Creates the file or replaces a regular file's contents. Anything else already
-// under that name is left alone, and a FIFO never blocks the call.
-WriteOutcome writeCarFile(const std::filesystem::path& file, const CarRecord& car);
 
 // Windows-1252 to UTF-8, for display. Bytes the code page leaves undefined map to U+FFFD.
 std::string windows1252ToUtf8(std::string_view bytes);
@@ -111,12 +97,22 @@ TextConversion toWindows1252(std::string_view utf8);
 // The same without the reason.
 std::optional<std::string> utf8ToWindows1252(std::string_view text);
 
-// A picture name from a car file becomes a path, so it must stay inside the cars
-// folder: relative, no root or drive, no ".." step, no backslash tricks, and once
-// resolved (symbolic links included) still inside the folder. A name that does
-// not exist as written takes the one file it matches ignoring ASCII case. Returns
-// the path to open, or nothing when the name is unsafe or empty.
-std::optional<std::filesystem::path> safePicturePath(const std::filesystem::path& carsFolder,
-                                                      std::string_view pictureName);
+// A picture name from a car file becomes a path, so it must stay inside the
+// cars folder: relative, no root or drive, no ".." step, no NUL. Car files
+// written on other systems separate folders with a backslash. The steps to
+// follow, or nothing when the name is unsafe or names the folder itself.
+std::optional<std::vector<std::string>> pictureSteps(std::string_view pictureName);
+
+// Lists a folder: the platform's answer in the game, the disk's in the tools.
+using ListFolder = std::function<FolderListing(const std::string& folder)>;
+
+// The path to read a car's picture from. Each step is taken as written where
+// its folder has it; car files from case-insensitive systems name "HATCH.GIF"
+// for hatch.gif, so otherwise the one entry that matches it ignoring ASCII case
+// is taken, and with none or several the step stays as written. A step that is
+// a link leading out of its folder refuses the name. Nothing when the name is
+// unsafe or empty.
+std::optional<std::string> picturePath(const std::string& carsFolder, std::string_view pictureName,
+                                       const ListFolder& list);
 
 }  // namespace skidpelt::carfiles

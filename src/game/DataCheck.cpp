@@ -1,7 +1,5 @@
 #include "game/DataCheck.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "game/Game.h"
@@ -9,14 +7,20 @@
 namespace skidpelt {
 namespace {
 
-namespace fs = std::filesystem;
+const FolderEntry* entryNamed(const FolderListing& folder, std::string_view name) {
+    for (const FolderEntry& e : folder.entries)
+        if (e.name == name) return &e;
+    return nullptr;
+}
 
-const char* whyNot(const std::string& path) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found) return "no such file";
-    if (ec) return "cannot be read";
-    if (st.type() != fs::file_type::regular) return "not a regular file";
+// Why a picture did not load, from what its folder holds.
+const char* whyNot(Platform& platform, const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const FolderListing folder = platform.listFolder(slash == std::string::npos ? std::string() : path.substr(0, slash));
+    if (folder.error == FileError::Unreadable) return "cannot be read";
+    const FolderEntry* e = entryNamed(folder, slash == std::string::npos ? path : path.substr(slash + 1));
+    if (!e) return "no such file";
+    if (e->kind != EntryKind::File) return "not a regular file";
     return "not a picture it can read";
 }
 
@@ -26,12 +30,12 @@ void reportMissingData(Game& g) {
     const std::string& folder = g.paths.folder;
     std::vector<std::string> lines;
     bool graphics = true;
+    const FolderListing top = g.platform.listFolder(folder);
     for (std::string_view sub : kDataFolders) {
         const std::string path = folder + std::string(sub);
-        if (g.platform.isFolder(path)) continue;
-        std::error_code ec;
-        const bool exists = fs::exists(fs::symlink_status(path, ec));
-        lines.push_back("skidpelt: " + (exists ? path + " is not a folder" : "missing data folder " + path));
+        const FolderEntry* e = entryNamed(top, sub.substr(1));
+        if (e && e->kind == EntryKind::Folder) continue;
+        lines.push_back("skidpelt: " + (e ? path + " is not a folder" : "missing data folder " + path));
         if (sub == "/graphics") graphics = false;
     }
     // A folder with none of the data at all was already named by the search for it.
@@ -40,7 +44,7 @@ void reportMissingData(Game& g) {
     // Files inside a missing folder were said with it.
     if (!graphics) return;
     const auto cannotLoad = [&](const std::string& path) {
-        g.platform.warn("skidpelt: cannot load picture " + path + ": " + whyNot(path));
+        g.platform.warn("skidpelt: cannot load picture " + path + ": " + whyNot(g.platform, path));
     };
     for (const std::string* blood : {&g.paths.bloodPicture1, &g.paths.bloodPicture2})
         if (!g.pictures.get(*blood)) cannotLoad(*blood);

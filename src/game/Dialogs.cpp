@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 #include "carfiles/CarFile.h"
-#include "game/Files.h"
 #include "skidpelt/Version.h"
 
 namespace skidpelt {
+
+std::optional<std::string> carPicturePath(Platform& platform, const std::string& folder, std::string_view picture) {
+    return carfiles::picturePath(folder, picture, [&](const std::string& f) { return platform.listFolder(f); });
+}
 
 std::string VersionText() {
     return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
@@ -43,17 +44,14 @@ struct StateSink : carfiles::CarValueSink {
     void damageLimit(std::int16_t v) override { st.carDamageLimit = v; }
 };
 
-// The *.cfo names of one folder as the file system spells them, sorted without regard to case.
-std::vector<std::string> listCarFiles(const std::string& folder) {
-    namespace fs = std::filesystem;
+// The *.cfo names of one folder as the platform spells them, sorted without regard to case.
+std::vector<std::string> listCarFiles(Platform& platform, const std::string& folder) {
     std::vector<std::string> names;
     if (folder.empty()) return names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto& path = it->path();
-        if (lower(path.extension().string()) != ".cfo") continue;
-        if (!it->is_regular_file(ec)) continue;
-        names.push_back(path.filename().string());
+    for (FolderEntry& e : platform.listFolder(folder).entries) {
+        if (e.kind != EntryKind::File) continue;
+        if (e.name.size() <= 4 || lower(e.name.substr(e.name.size() - 4)) != ".cfo") continue;
+        names.push_back(std::move(e.name));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const std::string la = lower(a), lb = lower(b);
@@ -67,13 +65,13 @@ std::string pictureSize(const Picture& p) { return std::to_string(p.width) + " x
 }  // namespace
 
 SelectCarDialog::SelectCarDialog(Game& g) : g_(g) {
-    for (std::string& name : listCarFiles(g.paths.cars)) {
+    for (std::string& name : listCarFiles(g.platform, g.paths.cars)) {
         files.push_back(std::move(name));
         folders.push_back(g.paths.cars);
     }
     const std::string user = g.platform.userCarFolder();
     if (!user.empty() && user != g.paths.cars) {
-        for (std::string& name : listCarFiles(user)) {
+        for (std::string& name : listCarFiles(g.platform, user)) {
             const auto same = std::find(files.begin(), files.end(), name);
             if (same != files.end()) {
                 folders[static_cast<std::size_t>(same - files.begin())] = user;
@@ -102,8 +100,8 @@ void SelectCarDialog::File1_Click(const std::string& fileName) {
 
     // Only a name from the list, never a path somewhere else.
     if (listed == files.end()) return invalid("not one of the listed cars");
-    const files::ReadOutcome file = files::readRegularFile(path, kMaxCarFileBytes);
-    if (!file.ok()) return invalid(files::describe(file.error));
+    const FileContents file = g_.platform.readFile(path, kMaxCarFileBytes);
+    if (!file.ok()) return invalid(describe(file.error));
     StateSink sink(s, folder);
     switch (carfiles::readCarValues(file.bytes, sink)) {
         case carfiles::ReadResult::Ok: break;
@@ -113,14 +111,14 @@ void SelectCarDialog::File1_Click(const std::string& fileName) {
     }
 
     const std::string pictureName = carfiles::windows1252ToUtf8(s.carPicture);
-    const auto picturePath = carfiles::safePicturePath(folder, s.carPicture);
+    const auto picturePath = carPicturePath(g_.platform, folder, s.carPicture);
     if (!picturePath)
         return invalid(s.carPicture.empty() ? "it names no picture"
                                             : "its picture " + pictureName + " lies outside " + folder);
-    PictureRef pic = g_.platform.loadPicture(picturePath->string());
-    if (!pic) return invalid("its picture " + picturePath->string() + " cannot be read");
+    PictureRef pic = g_.platform.loadPicture(*picturePath);
+    if (!pic) return invalid("its picture " + *picturePath + " cannot be read");
     if (pic->width > kMaxCarPictureSide || pic->height > kMaxCarPictureSide)
-        return invalid("its picture " + picturePath->string() + " is " + pictureSize(*pic) +
+        return invalid("its picture " + *picturePath + " is " + pictureSize(*pic) +
                        " pixels, larger than " + std::to_string(kMaxCarPictureSide) + " x " +
                        std::to_string(kMaxCarPictureSide));
 

@@ -2,7 +2,9 @@
 // The rules of the dialogs. Each window in the user interface shows one of these
 // and forwards its clicks; `closed` tells it to go.
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/Game.h"
@@ -11,6 +13,10 @@ namespace skidpelt {
 
 // Larger car pictures would cover the dialog and fill the road.
 inline constexpr int kMaxCarPictureSide = 1000;
+
+// Where the picture a car file names lies beside it, looked up on the platform;
+// nothing when the name may not be followed.
+std::optional<std::string> carPicturePath(Platform& platform, const std::string& folder, std::string_view picture);
 
 class SelectCarDialog {
 public:

@@ -271,8 +271,8 @@ void Game::mnuNew_Click() {
     if (!state.carPicture.empty()) {
         // The picture lies beside the car file that names it, the player's or ours.
         const std::string& folder = state.carFolder.empty() ? paths.cars : state.carFolder;
-        const auto path = carfiles::safePicturePath(folder, state.carPicture);
-        PictureRef pic = path ? platform.loadPicture(path->string()) : nullptr;
+        const auto path = carPicturePath(platform, folder, state.carPicture);
+        PictureRef pic = path ? platform.loadPicture(*path) : nullptr;
         if (pic && pic->width > 0 && pic->height > 0 && pic->width <= kMaxCarPictureSide &&
             pic->height <= kMaxCarPictureSide) {
             screen.car.load(std::move(pic));

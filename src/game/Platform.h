@@ -1,11 +1,11 @@
 #pragma once
 // Everything the game needs from the machine it runs on. The Qt/SDL window
 // implements it for play; tests implement it with a fake and a virtual clock.
-#include <filesystem>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "game/PlatformFiles.h"
 #include "game/Screen.h"
 
 namespace skidpelt {
@@ -57,6 +57,14 @@ public:
     // Reads and decodes a picture file; null when it is missing or not a picture.
     virtual PictureRef loadPicture(const std::string& path) = 0;
 
+    // Files and folders, answered at once (PlatformFiles.h tells the paths).
+    // A folder's entries, every kind of them.
+    virtual FolderListing listFolder(const std::string& path) = 0;
+    // A regular file's bytes, whole, if it holds no more than maxBytes. Anything
+    // else under that name (a FIFO, a device) is refused without being opened
+    // for long or read.
+    virtual FileContents readFile(const std::string& path, std::size_t maxBytes) = 0;
+
     // A timer was enabled, disabled or given a new interval. Enabling starts its
     // count afresh. A new interval on an enabled timer keeps its phase: the next
     // firing comes one new interval after the last one was due (at once when that
@@ -97,12 +105,6 @@ public:
     // The player's own car folder, listed after the program's cars; empty when
     // there is none. The game only reads it and never creates it.
     virtual std::string userCarFolder() = 0;
-    // Whether a folder is there, for the check of the data folders at start,
-    // which decides what the game reads then. A replay answers from its recording.
-    virtual bool isFolder(const std::string& path) {
-        std::error_code ec;
-        return std::filesystem::is_directory(path, ec);
-    }
     virtual WindowMetrics windowMetrics() = 0;
     virtual TextSize bannerTextSize(const std::string& text) = 0;
 

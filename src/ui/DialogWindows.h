@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/Dialogs.h"
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 
 class QLabel;
 class QListWidget;

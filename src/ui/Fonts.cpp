@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <iostream>
 
-#include "game/Files.h"
+#include "disk/Files.h"
 
 namespace skidpelt::ui {
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "game/Game.h"
 #include "ui/DialogWindows.h"
@@ -86,7 +87,7 @@ void InputHub::writeRecording() {
     if (recordTo_.empty() || written_) return;
     written_ = true;
     const std::vector<std::uint8_t>& bytes = recorder_.finish();
-    const std::string error = replay::writeFile(recordTo_, bytes);
+    const std::string error = files::replaceFile(recordTo_, bytes);
     if (!error.empty()) platform_.warn("skidpelt: cannot write the replay " + recordTo_ + ": " + error);
     else platform_.warn("skidpelt: replay written to " + recordTo_ + ": " + replay::describe(recorder_.state()));
 }

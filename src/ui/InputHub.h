@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 #include "ui/Gamepad.h"
 #include "ui/HeldKeys.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/Game.h"
-#include "game/Replay.h"
+#include "replay/Replay.h"
 #include "ui/PlayfieldPainter.h"
 
 class QAction;

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QImageReader>
 
-#include "game/Files.h"
+#include "disk/Files.h"
 
 namespace skidpelt::ui {
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
 #include "ui/InputHub.h"
@@ -178,6 +179,12 @@ void QtPlatform::onTimer(TimerId id) {
 }
 
 PictureRef QtPlatform::loadPicture(const std::string& path) { return toPicture(readPictureFile(path)); }
+
+FolderListing QtPlatform::listFolder(const std::string& path) { return files::listFolder(path); }
+
+FileContents QtPlatform::readFile(const std::string& path, std::size_t maxBytes) {
+    return files::readRegularFile(path, maxBytes);
+}
 
 void QtPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
     const auto i = static_cast<std::size_t>(id);

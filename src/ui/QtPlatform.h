@@ -53,6 +53,8 @@ public:
     long firings(TimerId id) const { return fired_[static_cast<std::size_t>(id)]; }
 
     PictureRef loadPicture(const std::string& path) override;
+    FolderListing listFolder(const std::string& path) override;
+    FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override;
     void runSelectCar(SelectCarDialog& dialog) override;
     void runRoundOver(RoundOverDialog& dialog) override;

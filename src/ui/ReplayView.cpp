@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
 #include "ui/PictureFile.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Replayer.h"
+#include "replay/Replayer.h"
 #include "ui/MainWindow.h"
 #include "ui/VerifyReplay.h"
 

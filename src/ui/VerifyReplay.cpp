@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-#include "game/Replay.h"
-#include "game/Replayer.h"
+#include "disk/Files.h"
+#include "replay/Replay.h"
+#include "replay/Replayer.h"
 
 namespace skidpelt::ui {
 
@@ -13,10 +14,12 @@ int refuse(const std::string& file, const std::string& why) {
 }
 
 std::optional<std::vector<std::uint8_t>> readReplay(const std::string& file) {
-    replay::FileOutcome f = replay::readFile(file);
-    if (f.error.empty()) f.error = replay::check(f.bytes);
-    if (!f.error.empty()) {
-        refuse(file, f.error);
+    files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
+    std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
+                        : !f.ok()                             ? files::describe(f.error)
+                                                              : replay::check(f.bytes);
+    if (!error.empty()) {
+        refuse(file, error);
         return std::nullopt;
     }
     return std::move(f.bytes);

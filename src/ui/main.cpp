@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "game/DataFolders.h"
+#include "disk/DataFolders.h"
 #include "game/Dialogs.h"
 #include "ui/CommandLine.h"
 #include "ui/InputHub.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 
 namespace skidpelt::web {
@@ -171,6 +172,15 @@ PictureRef WebPlatform::loadPicture(const std::string& path) {
                        static_cast<std::uint32_t>(p[1]) << 8 | p[2];
     }
     return pic;
+}
+
+// The page has put the game's files and the player's cars into the program's
+// memory file system before the core starts (main.cpp): the desktop's reader
+// answers from there, with the desktop's refusals.
+FolderListing WebPlatform::listFolder(const std::string& path) { return files::listFolder(path); }
+
+FileContents WebPlatform::readFile(const std::string& path, std::size_t maxBytes) {
+    return files::readRegularFile(path, maxBytes);
 }
 
 void WebPlatform::playSound(const std::string& path) { sk_play_sound(path.c_str()); }

@@ -14,7 +14,7 @@
 
 #include "game/Game.h"
 #include "game/Platform.h"
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 #include "game/TimerPhase.h"
 #include "ui/HeldKeys.h"
 #include "ui/audio/CommandPlayer.h"
@@ -61,6 +61,8 @@ public:
     FrameBuilder& frames() { return frames_; }
 
     PictureRef loadPicture(const std::string& path) override;
+    FolderListing listFolder(const std::string& path) override;
+    FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override;
     void runSelectCar(SelectCarDialog& dialog) override;
     void runRoundOver(RoundOverDialog& dialog) override;

@@ -1,6 +1,6 @@
 #include "DataFolder.h"
 #include "animals/Smite.h"
-#include "carfiles/CarFile.h"
+#include "disk/CarFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,9 @@ TEST_P(SampleCarTest, ReadsBackWithItsValuesAndPicture) {
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << text;
     }
 
-    const auto picture = skidpelt::carfiles::safePicturePath(folder, car->picture);
+    const auto picture = skidpelt::carfiles::picturePathOnDisk(folder, car->picture);
     ASSERT_TRUE(picture.has_value());
-    const QImage img(QString::fromStdString(picture->string()));
+    const QImage img(QString::fromStdString(*picture));
     EXPECT_FALSE(img.isNull());
 }
 

@@ -1,43 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
 #include "support/Drive.h"
-#include "support/HangGuard.h"
 
 namespace skidpelt::test {
-namespace fs = std::filesystem;
 using carfiles::CarRecord;
 
 namespace {
 
-struct TempFolder {
-    TempFolder() {
-        static int counter = 0;
-        path = fs::temp_directory_path() /
-               ("skidpelt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path);
-        fs::create_directories(path / "cars");
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    fs::path path;
-};
-
 std::vector<std::uint8_t> goodBytes() {
     return carfiles::encodeCarFile({"Hatch", "car.gif", "Nimble", 12, -30, 3, 400});
-}
-
-void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // A car already in the game state, so that a failure shows which values it replaced.
@@ -94,9 +69,8 @@ TEST(CarFileReader, ValuesLeftByEachKindOfFile) {
         {"trailing bytes", [] { auto b = goodBytes(); b.resize(5000, 0xAB); return b; }(), false, good},
     };
     for (const auto& c : cases) {
-        TempFolder dir;
-        writeBytes(dir.path / "cars" / "test.cfo", c.bytes);
-        Harness h(1, dir.path.string());
+        Harness h(1);
+        h.platform.store("/game/cars/test.cfo", c.bytes);
         oldCar(h.game.state);
         SelectCarDialog dialog(h.game);
         dialog.File1_Click("test.cfo");
@@ -108,27 +82,32 @@ TEST(CarFileReader, ValuesLeftByEachKindOfFile) {
 }
 
 TEST(CarFileReader, PictureNamesMustStayInsideTheCarsFolder) {
-    struct Case { const char* name; bool ok; };
+    struct Case { std::string name; const char* path; };  // null: refused
     const Case cases[] = {
-        {"car.gif", true}, {"sub/car.gif", true}, {"sub\\car.gif", true}, {"./car.gif", true},
-        {"", false}, {"../car.gif", false}, {"..\\car.gif", false}, {"sub/../../car.gif", false},
-        {"/etc/passwd", false}, {"\\windows\\car.gif", false}, {"C:\\car.gif", false}, {"c:car.gif", false},
-        {"sub/..", false}, {".", false},
+        {"car.gif", "/c/car.gif"}, {"sub/car.gif", "/c/sub/car.gif"}, {"sub\\car.gif", "/c/sub/car.gif"},
+        {"./car.gif", "/c/car.gif"}, {"sub//car.gif", "/c/sub/car.gif"},
+        {"", nullptr}, {"../car.gif", nullptr}, {"..\\car.gif", nullptr}, {"sub/../../car.gif", nullptr},
+        {"/etc/passwd", nullptr}, {"\\windows\\car.gif", nullptr}, {"C:\\car.gif", nullptr}, {"c:car.gif", nullptr},
+        {"sub/..", nullptr}, {".", nullptr}, {"./", nullptr}, {std::string("car\0.gif", 8), nullptr},
+        // A link that leads out of the folder is refused like a climbing name.
+        {"out/secret.gif", nullptr},
     };
-    TempFolder dir;
-    fs::create_directories(dir.path / "cars" / "sub");
-    for (const auto& c : cases)
-        EXPECT_EQ(carfiles::safePicturePath(dir.path / "cars", c.name).has_value(), c.ok) << c.name;
-
-    // A link that leads out of the folder is refused like a climbing name.
-    fs::create_directory_symlink(dir.path, dir.path / "cars" / "out");
-    EXPECT_FALSE(carfiles::safePicturePath(dir.path / "cars", "out/secret.gif").has_value());
+    const auto list = [](const std::string& folder) {
+        FolderListing l;
+        if (folder == "/c") l.entries = {{"car.gif", EntryKind::File, false}, {"sub", EntryKind::Folder, false},
+                                         {"out", EntryKind::Folder, true}};
+        if (folder == "/c/sub") l.entries = {{"car.gif", EntryKind::File, false}};
+        return l;
+    };
+    for (const auto& c : cases) {
+        const auto got = carfiles::picturePath("/c", c.name, list);
+        EXPECT_EQ(got, c.path ? std::optional<std::string>(c.path) : std::nullopt) << c.name;
+    }
 }
 
 TEST(CarFileReader, UnsafePictureIsInvalidButTheValuesStay) {
-    TempFolder dir;
-    carfiles::writeCarFile(dir.path / "cars" / "evil.cfo", {"Evil", "../../etc/passwd", "", 1, 2, 3, 4});
-    Harness h(1, dir.path.string());
+    Harness h(1);
+    h.platform.storeCar("/game/cars/evil.cfo", {"Evil", "../../etc/passwd", "", 1, 2, 3, 4});
     SelectCarDialog dialog(h.game);
     dialog.File1_Click("evil.cfo");
     ASSERT_EQ(h.platform.messages.size(), 1u);
@@ -157,11 +136,12 @@ TEST(CarFileReader, RandomBytesNeverCrash) {
 }
 
 TEST(CarFileWriter, ReadsBackIdenticallyAndRefusesLongTexts) {
-    TempFolder dir;
     const CarRecord car{"Caf\xe9 Racer", "racer.gif", "Line one\r\nLine two \x80", -32768, 32767, 0, -1};
-    ASSERT_TRUE(carfiles::writeCarFile(dir.path / "r.cfo", car));
-    EXPECT_EQ(fs::file_size(dir.path / "r.cfo"), 7u * 128u);
-    EXPECT_EQ(carfiles::readCarRecord(dir.path / "r.cfo"), car);
+    const auto bytes = carfiles::encodeCarFile(car);
+    EXPECT_EQ(bytes.size(), 7u * 128u);
+    carfiles::CarRecordSink back;
+    EXPECT_EQ(carfiles::readCarValues(bytes, back), carfiles::ReadResult::Ok);
+    EXPECT_EQ(back.car, car);
     EXPECT_THROW(carfiles::encodeCarFile({std::string(127, 'a'), "", "", 0, 0, 0, 0}), std::invalid_argument);
     EXPECT_EQ(carfiles::windows1252ToUtf8("Caf\xe9 \x80 \x81"), "Caf\xc3\xa9 \xe2\x82\xac \xef\xbf\xbd");
     EXPECT_EQ(carfiles::utf8ToWindows1252("Caf\xc3\xa9 \xe2\x82\xac"), std::string("Caf\xe9 \x80"));
@@ -213,69 +193,13 @@ TEST(CarFileText, CommandLineTextIsDecodedStrictly) {
     }
 }
 
-// Whatever sits under a car file's name, reading and writing return at once and
-// only a regular file is read or replaced.
-TEST(CarFileOnDisk, OnlyRegularFilesAreReadOrWritten) {
-    TempFolder dir;
-    const fs::path d = dir.path;
-    const CarRecord car{"Van", "van.gif", "", 1, 2, 3, 4};
-    ASSERT_TRUE(carfiles::writeCarFile(d / "old.cfo", {"Old", "old.gif", "", 9, 9, 9, 9}));
-    ASSERT_EQ(::mkfifo((d / "pipe.cfo").c_str(), 0600), 0);
-    fs::create_directory(d / "folder.cfo");
-    fs::create_symlink("/dev/null", d / "null.cfo");
-    fs::create_symlink(d / "old.cfo", d / "link.cfo");
-    using W = carfiles::WriteOutcome::Error;
-    struct Case {
-        const char* name;
-        bool readable;  // before the write
-        W write;
-    };
-    const Case cases[] = {
-        {"new.cfo", false, W::None},
-        {"old.cfo", true, W::None},
-        {"link.cfo", true, W::None},  // the file it leads to is replaced
-        {"pipe.cfo", false, W::NotRegular},
-        {"folder.cfo", false, W::NotRegular},
-        {"null.cfo", false, W::NotRegular},
-        {"no/such/folder.cfo", false, W::CannotWrite},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path p = d / c.name;
-        {
-            FifoWatchdog dog(d / "pipe.cfo");
-            EXPECT_EQ(carfiles::readCarRecord(p).has_value(), c.readable);
-            ASSERT_FALSE(dog.released()) << "reading blocked";
-        }
-        {
-            FifoWatchdog dog(d / "pipe.cfo");
-            EXPECT_EQ(carfiles::writeCarFile(p, car).error, c.write);
-            ASSERT_FALSE(dog.released()) << "writing blocked";
-        }
-        if (c.write == W::None) {
-            EXPECT_EQ(carfiles::readCarRecord(p), car);
-        }
-    }
-    EXPECT_EQ(fs::status(d / "pipe.cfo").type(), fs::file_type::fifo);
-    EXPECT_EQ(fs::file_size(d / "old.cfo"), 7u * 128u) << "a longer file is cut to the new car";
-
-    // A FIFO that has a reader opens for writing; it is refused all the same.
-    const int reader = ::open((d / "pipe.cfo").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    EXPECT_EQ(carfiles::writeCarFile(d / "pipe.cfo", car).error, W::NotRegular);
-    char byte = 0;
-    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into it";
-    ::close(reader);
-}
-
 TEST(SelectCar, ListsCarFilesSortedAndShowsTheSelection) {
-    TempFolder dir;
-    carfiles::writeCarFile(dir.path / "cars" / "beta.cfo", {"Beta", "car.gif", "Comment", 5, -7, 2, 300});
-    carfiles::writeCarFile(dir.path / "cars" / "Alpha.CFO", {"Alpha", "car.gif", "", 1, 1, 1, 1});
-    carfiles::writeCarFile(dir.path / "cars" / "gamma.cfo", {"Gamma", "car.gif", "", 1, 1, 1, 1});
-    std::ofstream(dir.path / "cars" / "notes.txt") << "not a car";
-    fs::create_directory(dir.path / "cars" / "folder.cfo");
-    Harness h(1, dir.path.string());
+    Harness h(1);
+    h.platform.storeCar("/game/cars/beta.cfo", {"Beta", "car.gif", "Comment", 5, -7, 2, 300});
+    h.platform.storeCar("/game/cars/Alpha.CFO", {"Alpha", "car.gif", "", 1, 1, 1, 1});
+    h.platform.storeCar("/game/cars/gamma.cfo", {"Gamma", "car.gif", "", 1, 1, 1, 1});
+    h.platform.store("/game/cars/notes.txt", "not a car");
+    h.platform.storeFolder("/game/cars/folder.cfo");
     SelectCarDialog dialog(h.game);
     EXPECT_EQ(dialog.files, (std::vector<std::string>{"Alpha.CFO", "beta.cfo", "gamma.cfo"}));
     EXPECT_FALSE(dialog.image);
@@ -292,10 +216,9 @@ TEST(SelectCar, ListsCarFilesSortedAndShowsTheSelection) {
 }
 
 TEST(SelectCar, AFailedSelectionKeepsTheDisplayAndTheNextOneWorks) {
-    TempFolder dir;
-    carfiles::writeCarFile(dir.path / "cars" / "good.cfo", {"Good", "car.gif", "Fine", 5, 7, 2, 300});
-    carfiles::writeCarFile(dir.path / "cars" / "nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
-    Harness h(1, dir.path.string());
+    Harness h(1);
+    h.platform.storeCar("/game/cars/good.cfo", {"Good", "car.gif", "Fine", 5, 7, 2, 300});
+    h.platform.storeCar("/game/cars/nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
     SelectCarDialog dialog(h.game);
     dialog.File1_Click("good.cfo");
     dialog.File1_Click("nopic.cfo");
@@ -317,8 +240,7 @@ TEST(SelectCar, MissingFolderListsNothing) {
 }
 
 TEST(SelectCar, OkCancelAndTheCloseBox) {
-    TempFolder dir;
-    carfiles::writeCarFile(dir.path / "cars" / "good.cfo", {"Good", "car.gif", "Fine", 5, 7, 2, 300});
+    const auto withCar = [](Harness& h) { h.platform.storeCar("/game/cars/good.cfo", {"Good", "car.gif", "Fine", 5, 7, 2, 300}); };
     struct Case { const char* what; std::function<void(SelectCarDialog&)> answer; bool carKept; };
     const Case cases[] = {
         {"select, OK", [](SelectCarDialog& d) { d.File1_Click("good.cfo"); d.cmdOK_Click(); }, true},
@@ -337,7 +259,8 @@ TEST(SelectCar, OkCancelAndTheCloseBox) {
          }, false},
     };
     for (const auto& c : cases) {
-        Harness h(1, dir.path.string());
+        Harness h(1);
+        withCar(h);
         h.game.Form_Load();
         h.platform.onSelectCar = c.answer;
         h.game.mnuNew_Click();
@@ -348,7 +271,8 @@ TEST(SelectCar, OkCancelAndTheCloseBox) {
     }
 
     // A second game: OK at once keeps the car of the first.
-    Harness h(1, dir.path.string());
+    Harness h(1);
+    withCar(h);
     h.game.Form_Load();
     h.platform.onSelectCar = [](SelectCarDialog& d) { d.File1_Click("good.cfo"); d.cmdOK_Click(); };
     h.game.mnuNew_Click();

@@ -1,11 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
 #include "game/GameInfo.h"
@@ -157,43 +151,23 @@ TEST(WinGame, TypesTheChallengeThenShowsTheButtons) {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A program folder and a player's car folder on disk, and a game on the fake
-// platform that knows both. Pictures are served from memory by the path the
-// game asks for, so a test can tell which folder a picture came from.
+// A program folder and a player's car folder, and a game on the fake platform
+// that knows both. Pictures are served by the path the game asks for, so a test
+// can tell which folder a picture came from.
 struct CarFolders {
-    CarFolders() {
-        static int counter = 0;
-        root = fs::temp_directory_path() /
-               ("skidpelt-cars-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root);
-        fs::create_directories(root / "game" / "cars");
-        fs::create_directories(root / "user");
-        root = fs::canonical(root);
-        harness = std::make_unique<Harness>(1, (root / "game").string());
-        harness->platform.userCars = user().string();
-    }
-    ~CarFolders() { fs::remove_all(root); }
+    CarFolders() : harness(std::make_unique<Harness>(1, "/root/game")) { harness->platform.userCars = user(); }
 
-    fs::path cars() const { return root / "game" / "cars"; }
-    fs::path user() const { return root / "user" / "cars"; }
+    std::string cars() const { return "/root/game/cars"; }
+    std::string user() const { return "/root/user/cars"; }
 
-    static void car(const fs::path& file, const std::string& name, const std::string& picture) {
-        fs::create_directories(file.parent_path());
-        ASSERT_TRUE(carfiles::writeCarFile(file, {name, picture, "", 5, 6, 2, 300}));
+    void car(const std::string& file, const std::string& name, const std::string& picture) {
+        platform().storeCar(file, {name, picture, "", 5, 6, 2, 300});
     }
-    // A picture file on disk (for the case matching) that the fake platform serves.
-    void picture(const fs::path& file, int w = 40, int h = 60) {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << "GIF";
-        harness->platform.files[file.string()] = FakePlatform::makePicture(w, h);
-    }
+    void picture(const std::string& file, int w = 40, int h = 60) { platform().storePicture(file, w, h); }
     SelectCarDialog dialog() { return SelectCarDialog(harness->game); }
     Game& game() { return harness->game; }
     FakePlatform& platform() { return harness->platform; }
 
-    fs::path root;
     std::unique_ptr<Harness> harness;
 };
 
@@ -219,15 +193,15 @@ TEST(SelectCar, ThePlayersCarsComeAfterOursAndReplaceOnesOfTheSameName) {
     };
     for (const auto& c : cases) {
         CarFolders f;
-        for (const char* n : c.ours) f.car(f.cars() / n, n, "car.gif");
-        for (const char* n : c.theirs) f.car(f.user() / n, n, "car.gif");
+        for (const char* n : c.ours) f.car(f.cars() + "/" + n, n, "car.gif");
+        for (const char* n : c.theirs) f.car(f.user() + "/" + n, n, "car.gif");
         if (!c.userFolderGiven) f.platform().userCars.clear();
         const SelectCarDialog d = f.dialog();
         ASSERT_EQ(d.files.size(), c.listed.size()) << c.what;
         ASSERT_EQ(d.folders.size(), c.listed.size()) << c.what;
         for (std::size_t i = 0; i < c.listed.size(); ++i) {
             EXPECT_EQ(d.files[i], c.listed[i].first) << c.what;
-            EXPECT_EQ(d.folders[i], (c.listed[i].second == 'u' ? f.user() : f.cars()).string()) << c.what;
+            EXPECT_EQ(d.folders[i], c.listed[i].second == 'u' ? f.user() : f.cars()) << c.what;
         }
         EXPECT_TRUE(f.platform().warnings.empty()) << c.what;
     }
@@ -236,27 +210,26 @@ TEST(SelectCar, ThePlayersCarsComeAfterOursAndReplaceOnesOfTheSameName) {
 TEST(SelectCar, ListingSkipsWhatIsNoCarFileAndSaysWhenThereIsNone) {
     CarFolders f;
     for (const char* n : {"a.cfo", "c.cfo"})
-        f.car(f.cars() / n, n, "car.gif");
-    fs::create_symlink(f.root / "nowhere", f.cars() / "dangling.cfo");
-    fs::create_directory(f.cars() / "folder.cfo");
+        f.car(f.cars() + "/" + n, n, "car.gif");
+    f.platform().storeOther(f.cars() + "/dangling.cfo");
+    f.platform().storeFolder(f.cars() + "/folder.cfo");
+    f.platform().store(f.cars() + "/.cfo", "hidden, and no car");
     EXPECT_EQ(f.dialog().files, (std::vector<std::string>{"a.cfo", "c.cfo"}));
 
     CarFolders empty;
-    fs::remove_all(empty.cars());
     EXPECT_TRUE(empty.dialog().files.empty());
     ASSERT_EQ(empty.platform().warnings.size(), 1u);
-    EXPECT_EQ(empty.platform().warnings[0],
-              "skidpelt: no cars found in " + empty.cars().string() + " or " + empty.user().string());
+    EXPECT_EQ(empty.platform().warnings[0], "skidpelt: no cars found in " + empty.cars() + " or " + empty.user());
 }
 
 TEST(SelectCar, APlayersCarTakesItsPictureFromItsOwnFolderInTheDialogAndOnTheRoad) {
     CarFolders f;
-    f.car(f.cars() / "hatch.cfo", "Ours", "hatch.gif");
-    f.picture(f.cars() / "hatch.gif", 50, 80);
-    f.car(f.user() / "hatch.cfo", "Theirs", "hatch.gif");
-    f.picture(f.user() / "hatch.gif", 30, 40);
-    f.car(f.user() / "van.cfo", "Van", "van.gif");
-    f.picture(f.cars() / "van.gif");  // only beside our cars: not the van's folder
+    f.car(f.cars() + "/hatch.cfo", "Ours", "hatch.gif");
+    f.picture(f.cars() + "/hatch.gif", 50, 80);
+    f.car(f.user() + "/hatch.cfo", "Theirs", "hatch.gif");
+    f.picture(f.user() + "/hatch.gif", 30, 40);
+    f.car(f.user() + "/van.cfo", "Van", "van.gif");
+    f.picture(f.cars() + "/van.gif");  // only beside our cars: not the van's folder
 
     f.game().Form_Load();
     f.platform().onSelectCar = [](SelectCarDialog& d) {
@@ -272,12 +245,12 @@ TEST(SelectCar, APlayersCarTakesItsPictureFromItsOwnFolderInTheDialogAndOnTheRoa
     EXPECT_EQ(f.platform().messages.size(), 1u) << "the van's missing picture";
     ASSERT_TRUE(f.game().screen.car.picture);
     EXPECT_EQ(f.game().screen.car.picture->width, 30);
-    EXPECT_EQ(f.platform().loads.back(), (f.user() / "hatch.gif").string());
+    EXPECT_EQ(f.platform().loads.back(), f.user() + "/hatch.gif");
 
     // A later game that keeps the car with OK still looks in the player's folder.
     f.platform().onSelectCar = [](SelectCarDialog& d) { d.cmdOK_Click(); };
     f.game().mnuNew_Click();
-    EXPECT_EQ(f.platform().loads.back(), (f.user() / "hatch.gif").string());
+    EXPECT_EQ(f.platform().loads.back(), f.user() + "/hatch.gif");
 }
 
 TEST(SelectCar, PictureNamesFromCaseInsensitiveSystems) {
@@ -298,22 +271,22 @@ TEST(SelectCar, PictureNamesFromCaseInsensitiveSystems) {
     };
     for (const auto& c : cases) {
         CarFolders f;
-        for (const char* p : c.present) f.picture(f.cars() / p);
-        fs::create_directory_symlink(f.root, f.cars() / "out");
-        std::ofstream(f.root / "x.gif") << "GIF";
-        const auto got = carfiles::safePicturePath(f.cars(), c.name);
+        for (const char* p : c.present) f.picture(f.cars() + "/" + p);
+        f.platform().stored[f.cars() + "/out"] = {EntryKind::Folder, {}, true};
+        f.platform().store("/root/x.gif", "GIF");
+        const auto got = carPicturePath(f.platform(), f.cars(), c.name);
         if (!c.opened) {
             EXPECT_FALSE(got) << c.what;
             continue;
         }
         ASSERT_TRUE(got) << c.what;
-        EXPECT_EQ(*got, f.cars() / c.opened) << c.what;
+        EXPECT_EQ(*got, f.cars() + "/" + c.opened) << c.what;
     }
 
     // The dialog and New Game alike find the picture a car file names in capitals.
     CarFolders f;
-    f.car(f.cars() / "HATCH.CFO", "Hatch", "HATCH.GIF");
-    f.picture(f.cars() / "hatch.gif");
+    f.car(f.cars() + "/HATCH.CFO", "Hatch", "HATCH.GIF");
+    f.picture(f.cars() + "/hatch.gif");
     f.game().Form_Load();
     f.platform().onSelectCar = [](SelectCarDialog& d) {
         d.File1_Click("HATCH.CFO");
@@ -328,8 +301,8 @@ TEST(SelectCar, PictureNamesFromCaseInsensitiveSystems) {
 TEST(SelectCar, AFileNameThatIsNotUtf8IsListedAndReadAsItsBytes) {
     CarFolders f;
     const std::string latin1 = "Caf\xe9 Racer.cfo";
-    f.car(f.cars() / latin1, "Racer", "racer.gif");
-    f.picture(f.cars() / "racer.gif");
+    f.car(f.cars() + "/" + latin1, "Racer", "racer.gif");
+    f.picture(f.cars() + "/racer.gif");
     SelectCarDialog d = f.dialog();
     ASSERT_EQ(d.files, std::vector<std::string>{latin1});
     d.File1_Click(d.files[0]);
@@ -348,27 +321,26 @@ TEST(SelectCar, EveryInvalidFileSaysWhyOnStandardError) {
         auto b = carfiles::encodeCarFile({"X", "x.gif", "", 1, 1, 1, 1});
         b.resize(size);
         if (commentsLength) b[256] = commentsLength;
-        std::ofstream(f.cars() / "x.cfo", std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        f.platform().store(f.cars() + "/x.cfo", std::move(b));
     };
     auto withPicture = [](int w, int h) {
         return [w, h](CarFolders& f) {
-            f.car(f.cars() / "x.cfo", "X", "x.gif");
-            f.picture(f.cars() / "x.gif", w, h);
+            f.car(f.cars() + "/x.cfo", "X", "x.gif");
+            f.picture(f.cars() + "/x.gif", w, h);
         };
     };
     const Case cases[] = {
         {"too short", [=](CarFolders& f) { bytes(f, 700, 0); }, "too short"},
         {"a text longer than 126", [=](CarFolders& f) { bytes(f, 896, 127); }, "a text is longer than 126 bytes"},
-        {"no picture name", [](CarFolders& f) { f.car(f.cars() / "x.cfo", "X", ""); }, "it names no picture"},
-        {"a picture outside the folder", [](CarFolders& f) { f.car(f.cars() / "x.cfo", "X", "../x.gif"); },
+        {"no picture name", [](CarFolders& f) { f.car(f.cars() + "/x.cfo", "X", ""); }, "it names no picture"},
+        {"a picture outside the folder", [](CarFolders& f) { f.car(f.cars() + "/x.cfo", "X", "../x.gif"); },
          "its picture ../x.gif lies outside "},
-        {"a picture that cannot be read", [](CarFolders& f) { f.car(f.cars() / "x.cfo", "X", "gone.gif"); },
+        {"a picture that cannot be read", [](CarFolders& f) { f.car(f.cars() + "/x.cfo", "X", "gone.gif"); },
          "gone.gif cannot be read"},
         {"a picture too wide", withPicture(1001, 80), "is 1001 x 80 pixels, larger than 1000 x 1000"},
         {"a picture too tall", withPicture(50, 1001), "is 50 x 1001 pixels, larger than 1000 x 1000"},
         {"the largest picture taken", withPicture(1000, 1000), nullptr},
-        {"swapped for a FIFO after listing", [](CarFolders& f) { f.car(f.cars() / "x.cfo", "X", "x.gif"); },
+        {"swapped for a FIFO after listing", [](CarFolders& f) { f.car(f.cars() + "/x.cfo", "X", "x.gif"); },
          "not a regular file"},
     };
     for (const auto& c : cases) {
@@ -376,11 +348,8 @@ TEST(SelectCar, EveryInvalidFileSaysWhyOnStandardError) {
         c.make(f);
         SelectCarDialog d = f.dialog();
         ASSERT_EQ(d.files.size(), 1u) << c.what;
-        if (std::string(c.what).find("FIFO") != std::string::npos) {
-            fs::remove(f.cars() / "x.cfo");
-            ASSERT_EQ(::mkfifo((f.cars() / "x.cfo").c_str(), 0600), 0);
-        }
-        d.File1_Click("x.cfo");  // a FIFO must be refused at once, not wait for a writer
+        if (std::string(c.what).find("FIFO") != std::string::npos) f.platform().storeOther(f.cars() + "/x.cfo");
+        d.File1_Click("x.cfo");
         const auto& w = f.platform().warnings;
         if (!c.reason) {
             EXPECT_TRUE(w.empty()) << c.what;
@@ -390,15 +359,15 @@ TEST(SelectCar, EveryInvalidFileSaysWhyOnStandardError) {
         EXPECT_EQ(f.platform().messages, (std::vector<std::pair<std::string, std::string>>{{"Invalid File", "Skidpelt"}}))
             << c.what;
         ASSERT_EQ(w.size(), 1u) << c.what;
-        EXPECT_EQ(w[0].rfind("skidpelt: invalid car file " + (f.cars() / "x.cfo").string() + ": ", 0), 0u) << w[0];
+        EXPECT_EQ(w[0].rfind("skidpelt: invalid car file " + f.cars() + "/x.cfo: ", 0), 0u) << w[0];
         EXPECT_NE(w[0].find(c.reason), std::string::npos) << w[0];
     }
 }
 
 TEST(SelectCar, NewGameNeverPutsAnOversizedPictureOnTheRoad) {
     CarFolders f;
-    f.car(f.cars() / "big.cfo", "Big", "big.gif");
-    f.picture(f.cars() / "big.gif", 5000, 50);
+    f.car(f.cars() + "/big.cfo", "Big", "big.gif");
+    f.picture(f.cars() + "/big.gif", 5000, 50);
     f.game().Form_Load();
     f.platform().onSelectCar = [](SelectCarDialog& d) {
         d.File1_Click("big.cfo");

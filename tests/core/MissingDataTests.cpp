@@ -2,18 +2,12 @@
 // plays through to its report.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
 #include "game/DataCheck.h"
 #include "support/Drive.h"
 #include "support/MissingData.h"
 
 namespace skidpelt::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The files of a real data folder, as small stand-ins.
 const char* const kDataFiles[] = {
@@ -25,28 +19,16 @@ const char* const kDataFiles[] = {
     "music/1.mid", "music/2.mid", "music/3.mid", "music/4.mid",
 };
 
-struct DataFolder {
-    fs::path path = fs::temp_directory_path() / ("skidpelt-data-" + std::to_string(::getpid()));
-    DataFolder() {
-        fs::remove_all(path);
-        for (const char* f : kDataFiles) {
-            fs::create_directories((path / f).parent_path());
-            std::ofstream(path / f) << "stand-in";
-        }
-    }
-    ~DataFolder() { fs::remove_all(path); }
-};
-
 TEST(MissingData, EachMissingPieceIsNamedOnceAndTheRoundPlaysOn) {
+    const std::string folder = "/data";
     for (const MissingData& m : kMissingData) {
         SCOPED_TRACE(m.what);
-        DataFolder data;
-        if (m.removed) fs::remove_all(data.path / m.removed);
-        Harness h(99, data.path.string());
+        Harness h(99, folder);
+        for (const char* f : kDataFiles) h.platform.store(folder + "/" + f, "stand-in");
         h.platform.addPicture(std::string(kTitlePicture), 397, 214);
         h.platform.addPicture(std::string(kIconPicture), 64, 64);
-        // The fake decodes only what is still on disk.
-        std::erase_if(h.platform.files, [](const auto& f) { return !fs::exists(f.first); });
+        // Taken away whole: what is stored, and what the fake would decode.
+        if (m.removed) h.platform.unstore(folder + "/" + m.removed);
 
         h.game.Main();
         h.platform.advance(2000);  // the splash hands over to the main window
@@ -72,7 +54,7 @@ TEST(MissingData, EachMissingPieceIsNamedOnceAndTheRoundPlaysOn) {
             EXPECT_TRUE(said.empty()) << said.front();
             continue;
         }
-        EXPECT_EQ(linesEqualTo(said, expectedLine(m, data.path.string())), 1);
+        EXPECT_EQ(linesEqualTo(said, expectedLine(m, folder)), 1);
         // Files inside a missing folder are said with it, apart from those that
         // speak for themselves when first used: animals, cones and the car, and
         // the car dialog's empty list.
@@ -82,7 +64,7 @@ TEST(MissingData, EachMissingPieceIsNamedOnceAndTheRoundPlaysOn) {
                              line.find("/graphics/obs/") != std::string::npos ||
                              line == "skidpelt: cannot load the car picture car.gif" ||
                              (noCars && line.rfind("skidpelt: no cars found in ", 0) == 0);
-            EXPECT_TRUE(line == expectedLine(m, data.path.string()) || own) << line;
+            EXPECT_TRUE(line == expectedLine(m, folder) || own) << line;
         }
     }
 }

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "game/Replayer.h"
+#include "disk/Files.h"
+#include "replay/Replayer.h"
 
 namespace skidpelt::ui::test {
 namespace {
@@ -105,9 +106,9 @@ TEST_F(InputHubTest, TheRecordingIsWrittenWhenTheProgramEnds) {
             },
             ::testing::ExitedWithCode(0), "replay written to " + recording());
         // A death test's own process passes here too, before its file is written.
-        const replay::FileOutcome f = replay::readFile(recording());
-        EXPECT_EQ(f.error, "");
-        if (!f.error.empty()) continue;
+        const files::ReadOutcome f = files::readRegularFile(recording(), replay::kMaxReplayBytes);
+        EXPECT_TRUE(f.ok()) << files::describe(f.error);
+        if (!f.ok()) continue;
         const replay::Outcome out = replay::verify(f.bytes);
         EXPECT_TRUE(out.ok) << out.error;
         EXPECT_EQ(keysHanded(f.bytes), std::vector<std::string>{"down 71"});

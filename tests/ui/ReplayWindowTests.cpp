@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Steps.h"
-#include "game/Replayer.h"
+#include "replay/Replayer.h"
 #include "support/RecordedBot.h"
 #include "ui/ReplayView.h"
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "carfiles/CarFile.h"
+#include "disk/CarFiles.h"
 #include "game/Dialogs.h"
 #include "game/Game.h"
 #include "ui/InputHub.h"

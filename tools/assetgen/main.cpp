@@ -2,6 +2,7 @@
 // folder, or, with --contact-sheet, draws all sprites on the road for a look.
 #include "Assets.h"
 #include "Gif.h"
+#include "disk/CarFiles.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -66,7 +66,7 @@ std::variant<carfiles::CarRecord, std::string> carFromOptions(const MakeOptions&
         if (!parseNumber(*field.first, *field.second))
             return "--" + std::string(key) + " needs a whole number from -32768 to 32767";
     }
-    if (!carfiles::safePicturePath(carsFolder, car.picture)) return "--picture must name a file inside the cars folder";
+    if (!carfiles::picturePathOnDisk(carsFolder, car.picture)) return "--picture must name a file inside the cars folder";
     return car;
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "carfiles/CarFile.h"
+#include "disk/CarFiles.h"
 
 namespace skidpelt::carcli {
 

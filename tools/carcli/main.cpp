@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "CarArgs.h"
-#include "carfiles/CarFile.h"
+#include "disk/CarFiles.h"
 #include "game/Dialogs.h"
 
 namespace {

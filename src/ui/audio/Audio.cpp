@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "game/Files.h"
+#include "disk/Files.h"
 #include "ui/audio/CommandPlayer.h"
 #include "ui/audio/Music.h"
 #include "ui/audio/Sequence.h"

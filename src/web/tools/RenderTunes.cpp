@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Files.h"
+#include "disk/Files.h"
 #include "ui/audio/Music.h"
 #include "ui/audio/Sequence.h"
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 #include "support/FakePlatform.h"
 
 namespace skidpelt::test {

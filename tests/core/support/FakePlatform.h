@@ -1,7 +1,9 @@
 #pragma once
 // A platform for tests: a virtual clock that fires the enabled timers by their
-// intervals, keeping their phase as the desktop does, pictures held in memory, dialogs answered by the test, and players
-// that record what they were told.
+// intervals, keeping their phase as the desktop does, files, folders and
+// pictures held in memory, dialogs answered by the test, and players that
+// record what they were told.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
 #include "game/Game.h"
 #include "game/Platform.h"
@@ -108,6 +111,68 @@ public:
     }
     // Every animal, blood and cone picture the game names, in sizes like the real art.
     void addStandardPictures();
+
+    // What listFolder and readFile find, by full path. A folder is there when
+    // it was stored or something is stored below it. Decoded pictures live in
+    // `files` apart: a picture that is to be listed is stored here too.
+    struct Stored {
+        EntryKind kind = EntryKind::File;
+        std::vector<std::uint8_t> bytes;
+        bool leadsOut = false;  // a link out of its folder
+    };
+    std::map<std::string, Stored> stored;
+    std::vector<std::string> listed, read;  // every listFolder and readFile call
+    void store(const std::string& path, std::string_view bytes) {
+        stored[path] = {EntryKind::File, {bytes.begin(), bytes.end()}};
+    }
+    void store(const std::string& path, std::vector<std::uint8_t> bytes) {
+        stored[path] = {EntryKind::File, std::move(bytes)};
+    }
+    void storeCar(const std::string& path, const carfiles::CarRecord& car) { store(path, carfiles::encodeCarFile(car)); }
+    void storeFolder(const std::string& path) { stored[path] = {EntryKind::Folder, {}}; }
+    // A FIFO, a device or a dangling link: listed, never read.
+    void storeOther(const std::string& path) { stored[path] = {EntryKind::Other, {}}; }
+    // A picture the game can both find in its folder and decode.
+    void storePicture(const std::string& path, int w, int h) {
+        store(path, "GIF89a");
+        files[path] = makePicture(w, h);
+    }
+    // Takes away what is at `path` and everything below it.
+    void unstore(const std::string& path) {
+        std::erase_if(stored, [&](const auto& s) { return s.first == path || s.first.rfind(path + "/", 0) == 0; });
+        std::erase_if(files, [&](const auto& f) { return f.first == path || f.first.rfind(path + "/", 0) == 0; });
+    }
+
+    FolderListing listFolder(const std::string& path) override {
+        listed.push_back(path);
+        const auto self = stored.find(path);
+        if (self != stored.end() && self->second.kind != EntryKind::Folder) return {{}, FileError::NotFolder};
+        const std::string prefix = path + "/";
+        std::map<std::string, FolderEntry> entries;
+        for (const auto& [p, s] : stored) {
+            if (p.rfind(prefix, 0) != 0) continue;
+            const std::string rest = p.substr(prefix.size());
+            const std::size_t slash = rest.find('/');
+            if (slash == std::string::npos) entries[rest] = {rest, s.kind, s.leadsOut};
+            else entries.try_emplace(rest.substr(0, slash), FolderEntry{rest.substr(0, slash), EntryKind::Folder, false});
+        }
+        if (entries.empty() && self == stored.end()) return {{}, FileError::Missing};
+        FolderListing out;
+        for (auto& [name, e] : entries) out.entries.push_back(std::move(e));
+        return out;
+    }
+    FileContents readFile(const std::string& path, std::size_t maxBytes) override {
+        read.push_back(path);
+        const auto it = stored.find(path);
+        if (it == stored.end()) {
+            const bool folder = std::any_of(stored.begin(), stored.end(),
+                                            [&](const auto& s) { return s.first.rfind(path + "/", 0) == 0; });
+            return {{}, folder ? FileError::NotRegular : FileError::Missing};
+        }
+        if (it->second.kind != EntryKind::File) return {{}, FileError::NotRegular};
+        if (it->second.bytes.size() > maxBytes) return {{}, FileError::TooLarge};
+        return {it->second.bytes, FileError::None};
+    }
 
     // Dialogs, answered by the test. Without an answer a dialog is closed the
     // plainest way: the close box, or OK where there is none.

@@ -3,15 +3,12 @@
 // the game is built on the recorder in front of the fake platform, and every
 // firing, key and dialog answer goes through it. Everything runs on the fake's
 // virtual clock, so a session is the same recording every time.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "carfiles/CarFile.h"
-#include "game/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 #include "support/Bot.h"
 
 namespace skidpelt::test {
@@ -30,18 +27,9 @@ struct BotRecording {
 };
 
 inline BotRecording recordBotSession(const BotSession& session) {
-    namespace fs = std::filesystem;
-    static int counter = 0;
-    const fs::path dir = fs::temp_directory_path() / ("skidpelt-bot-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "cars");
-    carfiles::writeCarFile(dir / "cars" / "bot.cfo", session.car);
-    // Resolved, as the car dialog resolves the picture's path.
-    const std::string folder = fs::canonical(dir).string();
-
-    FakePlatform fake(folder);
+    FakePlatform fake("/bot");
     fake.addStandardPictures();
+    fake.storeCar("/bot/cars/bot.cfo", session.car);
     replay::Recorder rec(fake, [&] { return static_cast<std::uint64_t>(fake.nowMs); }, session.seed);
     Game game(rec, session.seed);
     fake.game = &game;
@@ -69,7 +57,6 @@ inline BotRecording recordBotSession(const BotSession& session) {
     }
     out.live = rec.state();
     out.bytes = rec.finish();
-    fs::remove_all(dir);
     return out;
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "game/Replay.h"
-#include "game/ReplaySession.h"
+#include "replay/Replay.h"
+#include "replay/ReplaySession.h"
 
 namespace skidpelt::replay {
 

@@ -1,17 +1,11 @@
-#include "game/Replay.h"
+#include "replay/Replay.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "game/BitCast.h"
-#include "game/Files.h"
 
 namespace skidpelt::replay {
 
@@ -36,17 +30,36 @@ enum Kind : std::uint8_t {
     kAnswer = 0x0F,
     kMessageOK = 0x10,
     kVictoryButton = 0x11,
+    kCarClicked = 0x12,
     kCarList = 0x20,
     kPictureLoaded = 0x21,
     kTextMeasured = 0x22,
     kMetricsChanged = 0x23,
     kFolderFound = 0x24,
+    kFolderListed = 0x25,
+    kFileRead = 0x26,
+    kCarFolderGiven = 0x27,
     kEnd = 0x30,
     kArrowDown = 0x40,   // 0x40..0x43: key 37..40 pressed, no shift
     kArrowUp = 0x44,     // 0x44..0x47: released
     kExtension = 0x60,   // 0x60..0x7F
     kTick = 0x80,        // 0x80..0xFF
 };
+
+// The records one format has and the other has not: format 1 kept what a car
+// choice came to, format 2 keeps the files the game read.
+bool inFormat(std::uint8_t kind, std::uint16_t format) {
+    switch (kind) {
+        case kCarSelected:
+        case kCarList:
+        case kFolderFound: return format == 1;
+        case kCarClicked:
+        case kFolderListed:
+        case kFileRead:
+        case kCarFolderGiven: return format >= 2;
+        default: return true;
+    }
+}
 
 enum PictureState : std::uint8_t { kNoPicture = 0, kSizeOnly = 1, kWithBytes = 2, kSelectionBytes = 3 };
 
@@ -211,6 +224,22 @@ struct Cursor {
         s = v;
         return true;
     }
+    bool fileError(FileError& e) {
+        const std::size_t at = pos;
+        std::uint8_t v = 0;
+        if (!u8(v)) return false;
+        if (v > static_cast<std::uint8_t>(FileError::Unreadable)) return corrupt("a file error of " + std::to_string(v), at);
+        e = static_cast<FileError>(v);
+        return true;
+    }
+    bool entryKind(EntryKind& k) {
+        const std::size_t at = pos;
+        std::uint8_t v = 0;
+        if (!u8(v)) return false;
+        if (v > static_cast<std::uint8_t>(EntryKind::Other)) return corrupt("an entry of kind " + std::to_string(v), at);
+        k = static_cast<EntryKind>(v);
+        return true;
+    }
     bool picture(std::optional<PictureInfo>& p, bool& sameAsSelection, bool selectionAllowed) {
         const std::size_t at = pos;
         std::uint8_t state = 0;
@@ -278,6 +307,7 @@ struct Describe {
     const char* operator()(const Menu&) const { return "a menu command"; }
     const char* operator()(const PlayerDone&) const { return "the end of a tune"; }
     const char* operator()(const MainWindowClosed&) const { return "the main window's close box"; }
+    const char* operator()(const CarClicked&) const { return "a car file clicked"; }
     const char* operator()(const CarSelected&) const { return "a car selected"; }
     const char* operator()(const CarCancel&) const { return "Select Car's Cancel"; }
     const char* operator()(const CarOK&) const { return "Select Car's OK"; }
@@ -289,6 +319,9 @@ struct Describe {
     const char* operator()(const VictoryButton&) const { return "a victory dialog button"; }
     const char* operator()(const Answer&) const { return "an answer to the play-again question"; }
     const char* operator()(const MessageOK&) const { return "a message box's OK"; }
+    const char* operator()(const FolderListed&) const { return "a folder listing"; }
+    const char* operator()(const FileRead&) const { return "a file"; }
+    const char* operator()(const CarFolderGiven&) const { return "the player's car folder"; }
     const char* operator()(const CarList&) const { return "the list of car files"; }
     const char* operator()(const PictureLoaded&) const { return "a picture"; }
     const char* operator()(const TextMeasured&) const { return "the size of a text"; }
@@ -303,7 +336,16 @@ const char* describe(const Record& r) { return std::visit(Describe{}, r); }
 bool isInput(const Record& r) {
     return !std::holds_alternative<CarList>(r) && !std::holds_alternative<PictureLoaded>(r) &&
            !std::holds_alternative<TextMeasured>(r) && !std::holds_alternative<MetricsChanged>(r) &&
-           !std::holds_alternative<FolderFound>(r) && !std::holds_alternative<End>(r);
+           !std::holds_alternative<FolderFound>(r) && !std::holds_alternative<FolderListed>(r) &&
+           !std::holds_alternative<FileRead>(r) && !std::holds_alternative<CarFolderGiven>(r) &&
+           !std::holds_alternative<End>(r);
+}
+
+bool isCarPicture(std::string_view path) {
+    const auto under = [&](std::string_view folder) {
+        return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+    };
+    return under("cars") || under(kPlayerCars);
 }
 
 // ---- Writer ----
@@ -375,6 +417,10 @@ void Writer::add(std::uint64_t at, const Record& record) {
                 putI16(o, r.car.coasting);
                 putI16(o, r.car.damageLimit);
                 putPicture(o, r.picture, false);
+            } else if constexpr (std::is_same_v<T, CarClicked>) {
+                putU8(o, kCarClicked);
+                moment();
+                putStr(o, r.file, kMaxName);
             } else if constexpr (std::is_same_v<T, CarCancel>) {
                 putU8(o, kCarCancel);
                 moment();
@@ -427,6 +473,34 @@ void Writer::add(std::uint64_t at, const Record& record) {
                 putF32(o, r.metrics.outerWidth);
                 putF32(o, r.metrics.outerHeight);
                 putF32(o, r.metrics.screenTop);
+            } else if constexpr (std::is_same_v<T, FolderListed>) {
+                putU8(o, kFolderListed);
+                putStr(o, r.path, kMaxName);
+                const std::size_t n = std::min(r.listing.entries.size(), kMaxCarFiles);
+                putU8(o, static_cast<std::uint8_t>(r.listing.error));
+                if (r.listing.ok()) {
+                    putVar(o, n);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const FolderEntry& e = r.listing.entries[i];
+                        putStr(o, e.name, kMaxName);
+                        putU8(o, static_cast<std::uint8_t>(e.kind));
+                        putU8(o, e.leadsOut ? 1 : 0);
+                    }
+                }
+            } else if constexpr (std::is_same_v<T, FileRead>) {
+                putU8(o, kFileRead);
+                putStr(o, r.path, kMaxName);
+                // The game reads nothing larger; were it to, the replay says it was too large.
+                const bool fits = r.contents.bytes.size() <= kMaxFileBytes;
+                const FileError error = r.contents.ok() && !fits ? FileError::TooLarge : r.contents.error;
+                putU8(o, static_cast<std::uint8_t>(error));
+                if (error == FileError::None) {
+                    putVar(o, r.contents.bytes.size());
+                    o.insert(o.end(), r.contents.bytes.begin(), r.contents.bytes.end());
+                }
+            } else if constexpr (std::is_same_v<T, CarFolderGiven>) {
+                putU8(o, kCarFolderGiven);
+                putU8(o, static_cast<std::uint8_t>(r.folder));
             } else if constexpr (std::is_same_v<T, FolderFound>) {
                 putU8(o, kFolderFound);
                 putStr(o, r.path, kMaxName);
@@ -530,6 +604,10 @@ bool Reader::read(Event& e) {
             const auto code = static_cast<i16>(37 + (kind - kArrowDown) % 4);
             if (kind < kArrowUp) e.record = KeyDown{code, 0};
             else e.record = KeyUp{code, 0};
+        } else if (!inFormat(kind, header_.format)) {
+            good = c.corrupt("record kind " + std::to_string(kind) + ", which format " +
+                                 std::to_string(header_.format) + " does not have",
+                             at);
         } else {
             switch (kind) {
                 case kTimer: {
@@ -571,6 +649,12 @@ bool Reader::read(Event& e) {
                            c.i16v(s.car.braking) && c.i16v(s.car.coasting) && c.i16v(s.car.damageLimit) &&
                            c.picture(s.picture, same, false);
                     e.record = std::move(s);
+                    break;
+                }
+                case kCarClicked: {
+                    CarClicked click;
+                    good = moment() && c.str(click.file, kMaxName, "a car file name");
+                    e.record = std::move(click);
                     break;
                 }
                 case kCarCancel: good = moment(); e.record = CarCancel{}; break;
@@ -634,6 +718,37 @@ bool Reader::read(Event& e) {
                     e.record = m;
                     break;
                 }
+                case kFolderListed: {
+                    FolderListed f;
+                    std::size_t n = 0;
+                    good = c.str(f.path, kMaxName, "a folder path") && c.fileError(f.listing.error);
+                    if (good && f.listing.ok()) good = c.length(n, kMaxCarFiles, "a folder listing", "names");
+                    for (std::size_t i = 0; good && i < n; ++i) {
+                        FolderEntry entry;
+                        good = c.str(entry.name, kMaxName, "a file name") && c.entryKind(entry.kind) &&
+                               c.flag(entry.leadsOut);
+                        f.listing.entries.push_back(std::move(entry));
+                    }
+                    e.record = std::move(f);
+                    break;
+                }
+                case kFileRead: {
+                    FileRead f;
+                    std::size_t n = 0;
+                    good = c.str(f.path, kMaxName, "a file path") && c.fileError(f.contents.error);
+                    if (good && f.contents.ok())
+                        good = c.length(n, kMaxFileBytes, "a file") && c.bytes(f.contents.bytes, n);
+                    e.record = std::move(f);
+                    break;
+                }
+                case kCarFolderGiven: {
+                    std::uint8_t v = 0;
+                    good = c.u8(v);
+                    if (good && v > static_cast<std::uint8_t>(CarFolder::Own))
+                        good = c.corrupt("a car folder of kind " + std::to_string(v), at);
+                    e.record = CarFolderGiven{static_cast<CarFolder>(v)};
+                    break;
+                }
                 case kFolderFound: {
                     FolderFound f;
                     good = c.str(f.path, kMaxName, "a folder path") && c.flag(f.present);
@@ -681,44 +796,6 @@ std::string check(std::span<const std::uint8_t> bytes) {
     Reader r(bytes);
     while (r.peek()) r.pop();
     return r.error();
-}
-
-FileOutcome readFile(const std::string& path) {
-    FileOutcome out;
-    files::ReadOutcome f = files::readRegularFile(path, kMaxReplayBytes);
-    if (!f.ok()) {
-        out.error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
-                                                          : files::describe(f.error);
-        return out;
-    }
-    out.bytes = std::move(f.bytes);
-    return out;
-}
-
-std::string writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    namespace fs = std::filesystem;
-    const std::string temp = path + ".part" + std::to_string(::getpid());
-    {
-        // The reason alone: the caller names the file.
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return std::strerror(errno);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            const std::string why = errno ? std::strerror(errno) : "the write failed";
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return why;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return ec.message();
-    }
-    return {};
 }
 
 }  // namespace skidpelt::replay

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "game/DataFolders.h"
+#include "disk/DataFolders.h"
 
 namespace skidpelt::datafolders {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/DataFolders.h"
+#include "disk/DataFolders.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,4 @@
-#include "game/ReplaySession.h"
-
-#include <filesystem>
-#include <system_error>
+#include "replay/ReplaySession.h"
 
 #include "game/Dialogs.h"
 
@@ -47,7 +44,7 @@ const char* Session::refusal(const Record& r) const {
                 return nullptr;
             } else if constexpr (std::is_same_v<T, PlayerDone>) {
                 return nullptr;
-            } else if constexpr (std::is_same_v<T, CarSelected> || std::is_same_v<T, CarCancel> ||
+            } else if constexpr (std::is_same_v<T, CarClicked> || std::is_same_v<T, CarSelected> || std::is_same_v<T, CarCancel> ||
                                  std::is_same_v<T, CarOK> || std::is_same_v<T, CarCloseBox>) {
                 return dialogRefusal(Modal::SelectCar);
             } else if constexpr (std::is_same_v<T, ReportOK>) {
@@ -119,6 +116,8 @@ void Session::deliver(const Record& r) {
                     return;
                 }
                 endProgram();
+            } else if constexpr (std::is_same_v<T, CarClicked>) {
+                static_cast<SelectCarDialog*>(dialog)->File1_Click(in.file);
             } else if constexpr (std::is_same_v<T, CarCancel>) {
                 static_cast<SelectCarDialog*>(dialog)->cmdCancel_Click();
             } else if constexpr (std::is_same_v<T, CarOK>) {
@@ -176,24 +175,14 @@ std::string Session::relativePath(const std::string& path) const {
     if (!game_) return path;
     const auto under = [&](const std::string& f) -> std::optional<std::string> {
         if (f.empty()) return std::nullopt;
-        const std::string prefix = f.back() == '/' ? f : f + "/";
-        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
-            return path.substr(prefix.size());
+        if (path == f) return std::string();
+        if (path.size() > f.size() && path.compare(0, f.size(), f) == 0 && path[f.size()] == '/')
+            return path.substr(f.size() + 1);
         return std::nullopt;
     };
-    // Car pictures come resolved, links and all.
-    const auto underEither = [&](const std::string& f) -> std::optional<std::string> {
-        if (auto rel = under(f)) return rel;
-        std::error_code ec;
-        const auto canonical = std::filesystem::weakly_canonical(f, ec);
-        if (!ec && canonical.string() != f) return under(canonical.string());
-        return std::nullopt;
-    };
-    // The player's own cars are replayed as if they were the program's: a
-    // replay names every car picture "cars/...", wherever it was read from.
     // Their folder first, in case it lies inside the program's.
-    if (auto rel = underEither(userCars_)) return "cars/" + *rel;
-    if (auto rel = underEither(game_->paths.folder)) return *rel;
+    if (auto rel = under(userCars_)) return std::string(kPlayerCars) + (rel->empty() ? "" : "/" + *rel);
+    if (auto rel = under(game_->paths.folder)) return *rel;
     return path;
 }
 

@@ -9,7 +9,7 @@
 
 #include "game/Game.h"
 #include "game/Platform.h"
-#include "game/Replay.h"
+#include "replay/Replay.h"
 
 namespace skidpelt {
 class SelectCarDialog;
@@ -58,7 +58,7 @@ protected:
     const char* refusal(const Record& r) const;
     const char* carDialogRefusal() const { return dialogRefusal(Modal::SelectCar); }
     // Hands an input to the game or to the dialog it belongs to. A car selection
-    // is each end's own business.
+    // of format 1 is the replayer's business.
     void deliver(const Record& r);
 
     SelectCarDialog* carDialog() const;
@@ -67,12 +67,13 @@ protected:
         if (!yes) declined_ = true;
     }
     FinalState finalState() const;
-    // A path as the recording keeps it: relative to the program's folder.
+    // A path as the recording keeps it: relative to the program's folder ("" for
+    // the folder itself), or kPlayerCars and the path below the player's cars.
     std::string relativePath(const std::string& path) const;
 
     bool mainShown_ = false;
     bool mainHidden_ = false;
-    // The player's own car folder, whose pictures a recording keeps as "cars/...".
+    // The player's own car folder, which a recording calls kPlayerCars.
     std::string userCars_;
 
 private:
