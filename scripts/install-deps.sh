@@ -18,8 +18,9 @@ test=(
 )
 fuzz=(clang libclang-rt-14-dev)
 package=(dpkg-dev file desktop-file-utils appstream)
-# The web edition and its journeys in real browsers (npm comes with nodejs).
-web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium firefox-esr)
+# The web edition and its journeys in Chromium (npm comes with nodejs); they run
+# in Firefox too where firefox-esr is installed.
+web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium)
 
 case "$task" in
   play) packages=("${play[@]}") ;;

@@ -2,7 +2,7 @@
 // protocol) and Firefox (WebDriver BiDi), headless and offline: the page is
 // served from build-web on 127.0.0.1 by this script itself.
 //   node --test tests/web/journeys.mjs
-import { test, before, after } from 'node:test';
+import { test as testIn, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -36,15 +36,18 @@ before(async () => {
 });
 after(() => server.close());
 
+// Chromium refuses to start as root inside its sandbox; players are not root.
+const asRoot = process.getuid?.() === 0;
 const browsers = [
-  { name: 'chromium', launch: { executablePath: '/usr/bin/chromium', browser: 'chrome',
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'] } },
-  { name: 'firefox', launch: { executablePath: '/usr/bin/firefox-esr', browser: 'firefox', protocol: 'webDriverBiDi',
+  { name: 'chromium', executablePath: '/usr/bin/chromium', launch: { browser: 'chrome',
+    args: [...(asRoot ? ['--no-sandbox'] : []), '--autoplay-policy=no-user-gesture-required', '--mute-audio',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'] } },
+  { name: 'firefox', executablePath: '/usr/bin/firefox-esr', launch: { browser: 'firefox', protocol: 'webDriverBiDi',
     extraPrefsFirefox: { 'media.autoplay.default': 0 } } },
 ];
 
 async function open(b, { scale = 1 } = {}) {
-  const browser = await puppeteer.launch({ headless: true, ...b.launch });
+  const browser = await puppeteer.launch({ headless: true, executablePath: b.executablePath, ...b.launch });
   const page = await browser.newPage();
   await page.setViewport({ width: 1100, height: 800, deviceScaleFactor: scale });
   const warnings = [];
@@ -86,6 +89,9 @@ async function typeCode(page) {
 }
 
 for (const b of browsers) {
+  // A browser that is not installed is said so, not passed over in silence.
+  const missing = fs.existsSync(b.executablePath) ? false : `${b.executablePath} is not installed`;
+  const test = (name, fn) => testIn(name, { skip: missing }, fn);
   test(`${b.name}: the page loads to the splash and then the main window`, async () => {
     const { browser, page } = await open(b);
     try {
@@ -164,6 +170,37 @@ for (const b of browsers) {
       const natively = execFileSync(nativeGame, ['--replay', file, '--verify'], { encoding: 'utf8',
         env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
       assert.equal(natively, inNode);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test(`${b.name}: a hostile car file added by the player is refused with "Invalid File" and the page plays on`, async () => {
+    const { browser, page, warnings } = await open(b);
+    try {
+      await mainWindow(page);
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skidpelt-cars-'));
+      const hostile = path.join(dir, 'zz-hostile.cfo');
+      fs.writeFileSync(hostile, Buffer.concat([Buffer.from('\xff\xfe'), Buffer.alloc(4000, 0x41)]));
+      const picker = await page.$('#carFiles');
+      await picker.uploadFile(hostile);
+      await waitText(page, '#pagenote', 'Cars added');
+      await menu(page, 'mnuFile', 'mnuNew');
+      await page.waitForSelector('#frmSelectCar', { visible: true });
+      const cars = await page.$$eval('#File1 li', (ls) => ls.map((l) => l.textContent));
+      assert.deepEqual(cars, ['hatch.cfo', 'hauler.cfo', 'stinger.cfo', 'zz-hostile.cfo']);
+      const row = await page.waitForSelector('xpath/.//li[text()="zz-hostile.cfo"]');
+      await row.click();
+      const ok = await page.waitForSelector('xpath/.//div[@role="dialog"]//p[text()="Invalid File"]/following::button[text()="OK"]');
+      assert.ok(warnings.some((w) => /^skidpelt: invalid car file .*zz-hostile\.cfo: /.test(w)), warnings.join('\n'));
+      await ok.click();
+      await page.waitForSelector('xpath/.//p[text()="Invalid File"]', { hidden: true });
+      // Select Car stays open after the refusal: the player picks another car in it.
+      const good = await page.waitForSelector('xpath/.//li[text()="hatch.cfo"]');
+      await good.click();
+      await waitText(page, '#frmSelectCar-Label2', ' ');
+      await click(page, '#cmdOK');
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
     } finally {
       await browser.close();
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The browser journeys: puppeteer-core as the lock file pins it, driving the
+# The replay check against the desktop's, then the browser journeys: puppeteer-core as the lock file pins it, driving the
 # system's Chromium and Firefox; no browser is ever downloaded.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -7,4 +7,4 @@ export PUPPETEER_SKIP_DOWNLOAD=1
 if [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund --ignore-scripts --loglevel=error
 fi
-exec node --test --test-concurrency=2 tests/web/journeys.mjs
+exec node --test --test-concurrency=2 tests/web/verify.mjs tests/web/journeys.mjs

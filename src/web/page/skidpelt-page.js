@@ -789,6 +789,8 @@ var SkidpeltPage = (function () {
     return fetch('data/files.json').then(function (r) { return r.json(); }).then(function (m) {
       manifest = m;
       FS.mkdirTree('/user/cars');
+      // The tunes are fetched as the rounds need them; their folder is there from the start, as on the desktop.
+      FS.mkdirTree(DATA + 'music');
       return Promise.all(m.files.map(function (f) {
         if (/^music\//.test(f)) return null;  // the tunes stream in later
         return fetchBytes('data/' + f).then(function (bytes) {
@@ -1015,6 +1017,45 @@ var SkidpeltPage = (function () {
     layout();
     save.focus();
   }
+
+  // --- the player's own cars: kept in this browser, listed after the game's ---
+  var KEEP_BYTES = 16 << 20;
+  function addCarFiles(files) {
+    var kept = [];
+    files.forEach(function (f) {
+      if (f.size > KEEP_BYTES) {
+        console.warn('skidpelt: ' + f.name + ': too large to keep in the browser');
+        return;
+      }
+      kept.push(f.arrayBuffer().then(function (b) {
+        var bytes = new Uint8Array(b);
+        return SkidpeltStore.save(f.name, bytes).then(function () {
+          return writeFile('/user/cars/' + f.name, bytes);
+        }, function (e) { console.warn('skidpelt: ' + f.name + ': cannot be kept in the browser: ' + e.message); });
+      }, function (e) { console.warn('skidpelt: ' + f.name + ': cannot be read: ' + e.message); }));
+    });
+    return Promise.all(kept).then(function () {
+      if (kept.length) $('pagenote').textContent = 'Cars added; they are listed in Select Car.';
+    });
+  }
+  $('addCars').addEventListener('click', function () { $('carFiles').click(); });
+  $('carFiles').addEventListener('change', function (ev) {
+    addCarFiles(Array.from(ev.target.files));
+    ev.target.value = '';
+  });
+  document.addEventListener('dragover', function (ev) { ev.preventDefault(); });
+  document.addEventListener('drop', function (ev) {
+    ev.preventDefault();
+    var files = [];
+    Array.from(ev.dataTransfer.items || []).forEach(function (item) {
+      if (item.kind !== 'file') return;
+      var entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+      var f = item.getAsFile();
+      if (entry && entry.isDirectory) console.warn('skidpelt: ' + entry.name + ': a folder, not a car file or picture');
+      else if (f) files.push(f);
+    });
+    addCarFiles(files);
+  });
 
   var watching = false;
   function watchKey() {}
