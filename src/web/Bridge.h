@@ -52,6 +52,12 @@ void sk_preload_sound(const char* path);
 int sk_picture_size(const char* path, std::int32_t* size);
 void sk_picture_pixels(const char* path, std::uint8_t* rgba);
 
+// Watching a replay: the page gives the core only F4 and Escape, then hears how
+// it came out; start_afresh reloads the page into a game of its own.
+void sk_watching();
+void sk_watched(int ok, int stopped, const char* summary);
+void sk_start_afresh();
+
 // The program has ended: the page shows so, with the session's replay.
 void sk_program_ended(const std::uint8_t* replay, int bytes, const char* summary);
 }

@@ -75,6 +75,11 @@ bool WebPlatform::hand(const replay::Input& in) { return recorder_.hand(in); }
 
 void WebPlatform::dispatch(const Event& e) {
     if (ended_) return;
+    if (watching_.on) {
+        watchEvent(e);
+        refresh();
+        return;
+    }
     using ui::HeldKeys;
     const auto source = [&] { return e.c == 2 ? HeldKeys::Source::Pad : HeldKeys::Source::Keyboard; };
     switch (e.kind) {

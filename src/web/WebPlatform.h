@@ -56,6 +56,9 @@ public:
 
     // Takes the page's events until the program ends; never returns.
     [[noreturn]] void run();
+    // Shows the replay in `bytes` at its recorded pace in place of a game: F4
+    // pauses it, Escape stops it. Never returns.
+    [[noreturn]] void watch(const std::vector<std::uint8_t>& bytes);
 
     // What the page paints next.
     FrameBuilder& frames() { return frames_; }
@@ -88,6 +91,7 @@ public:
     [[noreturn]] void endProgram() override;
 
 private:
+    friend class WatchView;
     struct Event {
         EventKind kind{};
         int a = 0, b = 0, c = 0;
@@ -118,6 +122,18 @@ private:
     std::array<TimerPhase, kTimerCount> phases_{};
     ui::HeldKeys held_;
     bool hidden_ = false;
+    // Watching a replay: its game is shown, the page's inputs only steer the watching.
+    struct Watching {
+        bool on = false;
+        bool stopped = false;
+        bool woke = false;
+        double startedAt = 0;
+        double pausedAt = -1;
+        double pausedFor = 0;
+    } watching_;
+    void watchEvent(const Event& e);
+    double watchMs() const;
+    void watchNote(const std::string& note);
     bool loaded_ = false;
     bool ended_ = false;
 

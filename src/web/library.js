@@ -66,6 +66,11 @@ mergeInto(LibraryManager.library, {
     var p = SkidpeltPage.picture(UTF8ToString(path));
     if (p) HEAPU8.set(p.rgba, rgba);
   },
+  sk_watching: function () { SkidpeltPage.watching(); },
+  sk_watched: function (ok, stopped, summary) {
+    window.skidpeltWatched = { ok: ok !== 0, stopped: stopped !== 0, summary: UTF8ToString(summary) };
+  },
+  sk_start_afresh: function () { location.reload(); },
   sk_program_ended: function (replay, bytes, summary) {
     SkidpeltPage.programEnded(HEAPU8.slice(replay, replay + bytes), UTF8ToString(summary));
   },

@@ -1,16 +1,32 @@
 // The web edition's program: the page has put the game's data in /skidpelt and
 // the player's cars in /user/cars before this runs.
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "disk/Files.h"
 #include "game/Game.h"
+#include "replay/Replay.h"
+#include "ui/VerifyReplay.h"
 #include "web/WebPlatform.h"
 
 namespace {
 
 skidpelt::web::WebPlatform* platform = nullptr;
 skidpelt::Game* game = nullptr;
+
+// A replay the page was started with, read and checked as the desktop's
+// --replay does; a refused one is said in one line and the game plays.
+std::optional<std::vector<std::uint8_t>> replayToWatch() {
+    const skidpelt::FolderListing watch = skidpelt::files::listFolder("/watch");
+    if (!watch.ok() || watch.entries.empty()) return std::nullopt;
+    // From inside its folder, so that a refusal names the file as the player does.
+    if (chdir("/watch") != 0) return std::nullopt;
+    return skidpelt::ui::readReplay(watch.entries.front().name);
+}
 
 std::uint64_t seed() {
     return static_cast<std::uint64_t>(sk_random32()) << 32 | static_cast<std::uint64_t>(sk_random32());
@@ -51,6 +67,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* sk_car_rgba() {
 int main() {
     const std::uint64_t s = seed();
     static skidpelt::web::WebPlatform web("/skidpelt", "/user/cars", s);
+    platform = &web;
+    if (const auto bytes = replayToWatch()) {
+        sk_watching();
+        web.watch(*bytes);
+    }
     static skidpelt::Game g(web.gamePlatform(), s);
     platform = &web;
     game = &g;

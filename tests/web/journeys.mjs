@@ -175,6 +175,53 @@ for (const b of browsers) {
     }
   });
 
+  test(`${b.name}: a replay recorded on the desktop plays in the page to its recorded end`, async () => {
+    const { browser, page, warnings } = await open(b);
+    try {
+      await mainWindow(page);
+      const file = path.join(root, 'tests', 'core', 'fixtures', 'desktop-round-left-by-exit.skr');
+      const natively = execFileSync(nativeGame, ['--replay', file, '--verify'], { encoding: 'utf8',
+        env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', SDL_AUDIODRIVER: 'dummy' } }).trim();
+      const picker = await page.$('#replayFile');
+      await page.evaluate(() => { window.skidpeltWatched = undefined; });
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), picker.uploadFile(file)]);
+      await waitText(page, '#pagenote', 'Replay: F4 pauses');
+      await page.waitForFunction(() => window.skidpeltWatched, { timeout: 120000 });
+      assert.deepEqual(await page.evaluate(() => window.skidpeltWatched), { ok: true, stopped: false, summary: natively });
+      assert.deepEqual(warnings.filter((w) => w.startsWith('skidpelt:')), []);
+      await page.keyboard.press('Escape');
+      await page.waitForNavigation({ waitUntil: 'load' });
+      await mainWindow(page);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test(`${b.name}: a file that is no replay is refused as the desktop refuses it, and the game plays`, async () => {
+    const { browser, page, warnings } = await open(b);
+    try {
+      await mainWindow(page);
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'skidpelt-web-')), 'notes.skr');
+      fs.writeFileSync(file, 'not a replay\n');
+      let why = '';
+      try {
+        execFileSync(nativeGame, ['--replay', file, '--verify'], { encoding: 'utf8', stdio: 'pipe',
+          env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
+      } catch (e) {
+        why = e.stderr.trim().slice(`skidpelt: ${file}: `.length);
+      }
+      assert.notEqual(why, '');
+      const picker = await page.$('#replayFile');
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), picker.uploadFile(file)]);
+      await mainWindow(page);
+      assert.ok(warnings.includes(`skidpelt: notes.skr: ${why}`), warnings.join('\n'));
+      await pickCar(page);
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
+    } finally {
+      await browser.close();
+    }
+  });
+
   test(`${b.name}: a hostile car file added by the player is refused with "Invalid File" and the page plays on`, async () => {
     const { browser, page, warnings } = await open(b);
     try {

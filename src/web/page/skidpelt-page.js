@@ -798,7 +798,10 @@ var SkidpeltPage = (function () {
           return writeFile(DATA + f, bytes);
         });
       }));
-    }).then(function () { return SkidpeltStore.load(writeFile); });
+    }).then(function () {
+      takeReplay();
+      return SkidpeltStore.load(writeFile);
+    });
   }
 
   // --- sound ---
@@ -1054,11 +1057,50 @@ var SkidpeltPage = (function () {
       if (entry && entry.isDirectory) console.warn('skidpelt: ' + entry.name + ': a folder, not a car file or picture');
       else if (f) files.push(f);
     });
+    var replays = files.filter(function (f) { return /\.skr$/i.test(f.name); });
+    if (replays.length) return watchReplay(replays[0]);
     addCarFiles(files);
   });
 
+  // --- watching a replay: the page starts afresh with it, the core shows it ---
   var watching = false;
-  function watchKey() {}
+  var WATCH_KEY = 'skidpelt-watch';
+  function watchKey(ev) {
+    if (ev.key !== 'Escape' && ev.code !== 'F4') return;
+    ev.preventDefault();
+    post({ kind: Kind.KeyDown, a: ev.key === 'Escape' ? 27 : 115, b: 0, c: 1 });
+  }
+  function watchReplay(file) {
+    return file.arrayBuffer().then(function (b) {
+      var bytes = new Uint8Array(b), text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      try {
+        sessionStorage.setItem(WATCH_KEY, JSON.stringify({ name: file.name, bytes: btoa(text) }));
+      } catch (e) {
+        console.warn('skidpelt: ' + file.name + ': too large to watch in the browser');
+        return;
+      }
+      location.reload();
+    });
+  }
+  // The replay the page was started with, for the core to find in /watch.
+  function takeReplay() {
+    var kept = null;
+    try {
+      kept = JSON.parse(sessionStorage.getItem(WATCH_KEY) || 'null');
+      sessionStorage.removeItem(WATCH_KEY);
+    } catch (e) {}
+    if (!kept || typeof kept.name !== 'string' || kept.name.indexOf('/') >= 0 || kept.name === '.' || kept.name === '..') return;
+    var text = atob(kept.bytes), bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    FS.mkdirTree('/watch');
+    FS.writeFile('/watch/' + kept.name, bytes);
+  }
+  $('openReplay').addEventListener('click', function () { $('replayFile').click(); });
+  $('replayFile').addEventListener('change', function (ev) {
+    if (ev.target.files[0]) watchReplay(ev.target.files[0]);
+    ev.target.value = '';
+  });
 
   window.addEventListener('resize', layout);
   if (window.matchMedia) {
@@ -1081,7 +1123,7 @@ var SkidpeltPage = (function () {
     addCar: addCar, setCarImage: setCarImage, messageBox: messageBox, closeMessageBox: closeMessageBox,
     textWidth: textWidth, textHeight: textHeight, windowMetrics: windowMetrics, media: media, playSound: playSound,
     preloadSound: preloadSound, picture: picture, programEnded: programEnded, loadData: loadData, start: start,
-    writeFile: writeFile, Kind: Kind,
+    writeFile: writeFile, Kind: Kind, watching: function () { watching = true; },
     benchFrames: function (on) { frameStats = on ? [] : frameStats; return frameStats; }
   };
 })();
