@@ -253,6 +253,25 @@ for (const b of browsers) {
     }
   });
 
+  test(`${b.name}: once loaded, the game starts again without a network and is installable`, async () => {
+    const { browser, page } = await open(b);
+    try {
+      await mainWindow(page);
+      const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
+      assert.equal(manifest.name, 'Skidpelt');
+      assert.deepEqual(manifest.icons.map((i) => i.sizes), ['48x48', '128x128', '256x256']);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => caches.open('skidpelt').then((c) => c.match('data/files.json')).then((r) => !!r));
+      await page.setOfflineMode(true);
+      await page.reload({ waitUntil: 'load' });
+      await mainWindow(page);
+      await pickCar(page, 'stinger.cfo');
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
+    } finally {
+      await browser.close();
+    }
+  });
+
   test(`${b.name}: at devicePixelRatio 2 no text is clipped`, async () => {
     const { browser, page } = await open(b, { scale: 2 });
     try {

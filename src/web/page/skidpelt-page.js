@@ -1113,6 +1113,11 @@ var SkidpeltPage = (function () {
   }
 
   function start() {
+    if (navigator.serviceWorker && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('skidpelt: the game cannot be kept for playing offline: ' + e.message);
+      });
+    }
     running = true;
     requestAnimationFrame(animate);
   }
