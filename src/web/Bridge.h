@@ -52,6 +52,12 @@ void sk_preload_sound(const char* path);
 int sk_picture_size(const char* path, std::int32_t* size);
 void sk_picture_pixels(const char* path, std::uint8_t* rgba);
 
+// The pad in a dialog: focus moves in direction (ui::PadDirection), the focused
+// control is pressed, or the dialog's Cancel.
+void sk_pad_focus(int direction);
+void sk_pad_activate();
+void sk_pad_cancel();
+
 // Watching a replay: the page gives the core only F4 and Escape, then hears how
 // it came out; start_afresh reloads the page into a game of its own.
 void sk_watching();
@@ -85,6 +91,11 @@ enum class EventKind {
     VictoryButton,    // a: 1 yes
     MessageAnswer,    // a: 1 OK or Yes, 0 No
     Hidden,           // the tab went out of sight
+    PadConnected,     // a: pad id; text: its name
+    PadDisconnected,  // a: pad id
+    PadButton,        // a: pad id, b: ui::PadButton, c: 1 down
+    PadAxis,          // a: pad id, b: ui::PadAxis, c: -32768..32767
+    PadPoll,          // the pads were read: the moment for due repeats
 };
 
 }  // namespace skidpelt::web

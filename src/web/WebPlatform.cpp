@@ -37,7 +37,8 @@ bool PagePlayer::sounding() { return sk_media(which_, kSounding, "") != 0; }
 WebPlatform::WebPlatform(std::string programFolder, std::string userCarFolder, std::uint64_t seed)
     : folder_(std::move(programFolder)),
       userCars_(std::move(userCarFolder)),
-      recorder_(*this, [this] { return static_cast<std::uint64_t>(clockMs()); }, seed, true) {}
+      recorder_(*this, [this] { return static_cast<std::uint64_t>(clockMs()); }, seed, true),
+      pads_(*this, ui::KeyRepeat{}, [](const std::string& line) { sk_warn(line.c_str()); }) {}
 
 void WebPlatform::attach(Game& game) {
     game_ = &game;
@@ -82,18 +83,13 @@ void WebPlatform::dispatch(const Event& e) {
     }
     using ui::HeldKeys;
     const auto source = [&] { return e.c == 2 ? HeldKeys::Source::Pad : HeldKeys::Source::Keyboard; };
+    const auto now = [this] { return static_cast<std::uint64_t>(clockMs()); };
     switch (e.kind) {
         case EventKind::Timer:
             if (e.a >= 0 && e.a < kTimerCount) onTimer(static_cast<TimerId>(e.a));
             break;
-        case EventKind::KeyDown:
-            if (held_.press(source(), e.a) &&
-                hand(replay::KeyDown{static_cast<i16>(e.a), static_cast<i16>(e.b)}))
-                held_.taken(e.a);
-            break;
-        case EventKind::KeyUp:
-            if (held_.release(source(), e.a)) hand(replay::KeyUp{static_cast<i16>(e.a), static_cast<i16>(e.b)});
-            break;
+        case EventKind::KeyDown: keyDown(source(), e.a, e.b); break;
+        case EventKind::KeyUp: keyUp(source(), e.a, e.b); break;
         case EventKind::KeyboardLost: held_.lost(HeldKeys::Source::Keyboard); break;
         case EventKind::Menu:
             if (e.a >= 0 && e.a < replay::kMenuCommands) hand(replay::Menu{static_cast<replay::MenuCommand>(e.a)});
@@ -120,9 +116,45 @@ void WebPlatform::dispatch(const Event& e) {
             }
             break;
         case EventKind::Hidden: hidden_ = e.a != 0; break;
+        case EventKind::PadConnected: pads_.connected(e.a, e.text); break;
+        case EventKind::PadDisconnected: pads_.disconnected(e.a, now()); break;
+        case EventKind::PadButton:
+            if (e.b >= 0 && e.b <= static_cast<int>(ui::PadButton::Other))
+                pads_.button(e.a, static_cast<ui::PadButton>(e.b), e.c != 0, now());
+            break;
+        case EventKind::PadAxis:
+            if (e.b >= 0 && e.b <= static_cast<int>(ui::PadAxis::Other))
+                pads_.axis(e.a, static_cast<ui::PadAxis>(e.b), e.c, now());
+            break;
+        case EventKind::PadPoll: pads_.settle(now()); break;
     }
     pauseIfHidden();
     refresh();
+}
+
+void WebPlatform::keyDown(ui::HeldKeys::Source from, int vk, int shift) {
+    if (held_.press(from, vk) && hand(replay::KeyDown{static_cast<i16>(vk), static_cast<i16>(shift)})) held_.taken(vk);
+}
+
+void WebPlatform::keyUp(ui::HeldKeys::Source from, int vk, int shift) {
+    if (held_.release(from, vk)) hand(replay::KeyUp{static_cast<i16>(vk), static_cast<i16>(shift)});
+}
+
+// --- the pads ---
+
+void WebPlatform::padKeyDown(int vk, bool) { keyDown(ui::HeldKeys::Source::Pad, vk, 0); }
+void WebPlatform::padKeyUp(int vk) { keyUp(ui::HeldKeys::Source::Pad, vk, 0); }
+
+void WebPlatform::padMenu(ui::PadMenu command) {
+    hand(replay::Menu{command == ui::PadMenu::Pause ? replay::MenuCommand::Pause : replay::MenuCommand::NewGame});
+}
+
+void WebPlatform::padFocus(ui::PadDirection direction) { sk_pad_focus(static_cast<int>(direction)); }
+void WebPlatform::padActivate() { sk_pad_activate(); }
+void WebPlatform::padCancel() { sk_pad_cancel(); }
+
+bool WebPlatform::padInDialog() const {
+    return recorder_.innermost() != nullptr || (game_ && game_->winGame && game_->winGame->buttonsVisible);
 }
 
 void WebPlatform::pauseIfHidden() {

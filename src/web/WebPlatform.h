@@ -17,6 +17,7 @@
 #include "replay/ReplayRecorder.h"
 #include "game/TimerPhase.h"
 #include "ui/HeldKeys.h"
+#include "ui/PadMapping.h"
 #include "ui/audio/CommandPlayer.h"
 #include "web/Bridge.h"
 #include "web/Frame.h"
@@ -45,7 +46,7 @@ private:
     int which_;
 };
 
-class WebPlatform : public Platform {
+class WebPlatform : public Platform, private ui::GamepadSink {
 public:
     WebPlatform(std::string programFolder, std::string userCarFolder, std::uint64_t seed);
 
@@ -111,6 +112,17 @@ private:
     void setShown(const std::string& id, bool shown);
     void refreshDialogs();
     void pauseIfHidden();
+    void keyDown(ui::HeldKeys::Source from, int vk, int shift);
+    void keyUp(ui::HeldKeys::Source from, int vk, int shift);
+
+    // The pads, with the desktop's meanings for their buttons.
+    void padKeyDown(int virtualKey, bool autoRepeat) override;
+    void padKeyUp(int virtualKey) override;
+    void padMenu(ui::PadMenu command) override;
+    void padFocus(ui::PadDirection direction) override;
+    void padActivate() override;
+    void padCancel() override;
+    bool padInDialog() const override;
 
     std::string folder_;
     std::string userCars_;
@@ -121,6 +133,7 @@ private:
     PagePlayer wav_{1};
     std::array<TimerPhase, kTimerCount> phases_{};
     ui::HeldKeys held_;
+    ui::PadMapper pads_;
     bool hidden_ = false;
     // Watching a replay: its game is shown, the page's inputs only steer the watching.
     struct Watching {

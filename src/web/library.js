@@ -66,6 +66,9 @@ mergeInto(LibraryManager.library, {
     var p = SkidpeltPage.picture(UTF8ToString(path));
     if (p) HEAPU8.set(p.rgba, rgba);
   },
+  sk_pad_focus: function (direction) { SkidpeltPage.padFocus(direction); },
+  sk_pad_activate: function () { SkidpeltPage.padActivate(); },
+  sk_pad_cancel: function () { SkidpeltPage.padCancel(); },
   sk_watching: function () { SkidpeltPage.watching(); },
   sk_watched: function (ok, stopped, summary) {
     window.skidpeltWatched = { ok: ok !== 0, stopped: stopped !== 0, summary: UTF8ToString(summary) };

@@ -46,9 +46,17 @@ const browsers = [
     extraPrefsFirefox: { 'media.autoplay.default': 0 } } },
 ];
 
-async function open(b, { scale = 1 } = {}) {
+// A pad the test holds the buttons of, in the standard layout.
+function fakePad() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+  window.testPad = { index: 0, id: 'Test pad', connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0] };
+  navigator.getGamepads = () => [window.testPad];
+}
+
+async function open(b, { scale = 1, pad = false } = {}) {
   const browser = await puppeteer.launch({ headless: true, executablePath: b.executablePath, ...b.launch });
   const page = await browser.newPage();
+  if (pad) await page.evaluateOnNewDocument(fakePad);
   await page.setViewport({ width: 1100, height: 800, deviceScaleFactor: scale });
   const warnings = [];
   page.on('console', (m) => warnings.push(m.text()));
@@ -141,6 +149,36 @@ for (const b of browsers) {
       assert.equal(await page.$eval('#frmRoundOver-Label2_6', (e) => e.hidden), true);
       await click(page, '#frmRoundOver-Command1');
       await waitText(page, '#lblStart', 'Ready');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test(`${b.name}: a gamepad starts a game, picks the car and drives, as on the desktop`, async () => {
+    const { browser, page, warnings } = await open(b, { pad: true });
+    try {
+      await mainWindow(page);
+      const hold = (button, down) => page.evaluate((i, d) => {
+        window.testPad.buttons[i] = { pressed: d, value: d ? 1 : 0 };
+      }, button, down);
+      const tap = async (button) => {
+        await hold(button, true);
+        await new Promise((r) => setTimeout(r, 100));
+        await hold(button, false);
+        await new Promise((r) => setTimeout(r, 100));
+      };
+      await tap(8);  // Back: New Game
+      await page.waitForSelector('#frmSelectCar', { visible: true });
+      await tap(13);  // the d-pad down takes the first car
+      await waitText(page, '#frmSelectCar-Label2', 'Bluebird');
+      await tap(0);  // A on the list: OK
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
+      await hold(7, true);  // the right trigger accelerates
+      await page.waitForFunction(() => document.querySelector('#Gauge1').getAttribute('aria-valuenow') !== '0');
+      await hold(7, false);
+      await tap(9);  // Start: Pause
+      await page.waitForFunction(() => document.querySelector('#mnuPause').getAttribute('aria-checked') === 'true');
+      assert.ok(warnings.includes('skidpelt: gamepad connected: Test pad'), warnings.join('\n'));
     } finally {
       await browser.close();
     }

@@ -7,7 +7,8 @@ var SkidpeltPage = (function () {
   var TWIPS = 15;
   var Kind = { Timer: 1, KeyDown: 2, KeyUp: 3, KeyboardLost: 4, Menu: 5, PlayerDone: 6, CarClicked: 7, CarOK: 8,
                CarCancel: 9, CarCloseBox: 10, ReportOK: 11, SkillChosen: 12, CheatCloseBox: 13, AboutOK: 14,
-               VictoryButton: 15, MessageAnswer: 16, Hidden: 17 };
+               VictoryButton: 15, MessageAnswer: 16, Hidden: 17, PadConnected: 18, PadDisconnected: 19, PadButton: 20,
+               PadAxis: 21, PadPoll: 22 };
   var Menu = { NewGame: 0, Exit: 1, Music: 2, Sound: 3, Pause: 4, About: 5 };
   var Win = { Splash: 1, Main: 2, SelectCar: 3, RoundOver: 4, Cheat: 5, About: 6, WinGame: 7 };
   var DATA = '/skidpelt/';
@@ -1021,6 +1022,99 @@ var SkidpeltPage = (function () {
     save.focus();
   }
 
+  // --- gamepads: read here, given their meaning by the core ---
+  var Pad = { DpadUp: 0, DpadDown: 1, DpadLeft: 2, DpadRight: 3, A: 4, B: 5, Start: 6, Back: 7 };
+  var Axis = { LeftX: 0, LeftY: 1, TriggerLeft: 2, TriggerRight: 3 };
+  // The standard layout's button numbers.
+  var padButtons = [[12, Pad.DpadUp], [13, Pad.DpadDown], [14, Pad.DpadLeft], [15, Pad.DpadRight], [0, Pad.A],
+                    [1, Pad.B], [9, Pad.Start], [8, Pad.Back]];
+  var padsSeen = {};  // index -> {buttons: [], axes: []}
+  function axisValue(v) { return Math.max(-32768, Math.min(32767, Math.round(v * 32767))); }
+  function readPads() {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var present = {};
+    for (var i = 0; i < pads.length; ++i) {
+      var p = pads[i];
+      if (!p || !p.connected) continue;
+      present[p.index] = true;
+      var seen = padsSeen[p.index];
+      if (!seen) {
+        seen = padsSeen[p.index] = { buttons: [], axes: [] };
+        post({ kind: Kind.PadConnected, a: p.index, text: p.id || 'unnamed pad' });
+      }
+      padButtons.forEach(function (b) {
+        var down = !!(p.buttons[b[0]] && p.buttons[b[0]].pressed);
+        if (down !== !!seen.buttons[b[1]]) {
+          seen.buttons[b[1]] = down;
+          post({ kind: Kind.PadButton, a: p.index, b: b[1], c: down ? 1 : 0 });
+        }
+      });
+      var axes = [[Axis.LeftX, p.axes[0] || 0], [Axis.LeftY, p.axes[1] || 0],
+                  [Axis.TriggerLeft, p.buttons[6] ? p.buttons[6].value : 0],
+                  [Axis.TriggerRight, p.buttons[7] ? p.buttons[7].value : 0]];
+      axes.forEach(function (a) {
+        var v = axisValue(a[1]);
+        if (v !== seen.axes[a[0]]) {
+          seen.axes[a[0]] = v;
+          post({ kind: Kind.PadAxis, a: p.index, b: a[0], c: v });
+        }
+      });
+    }
+    var any = false;
+    Object.keys(padsSeen).forEach(function (k) {
+      if (present[k]) {
+        any = true;
+        return;
+      }
+      delete padsSeen[k];
+      post({ kind: Kind.PadDisconnected, a: +k });
+    });
+    if (any) post({ kind: Kind.PadPoll });
+    setTimeout(readPads, any ? 8 : 500);
+  }
+  // The pad in a dialog moves the focus and presses what has it, as Tab and Space would.
+  function padWindow() {
+    for (var i = open.length - 1; i >= 0; --i) {
+      if (open[i].modal || open[i].kind === Win.WinGame) return open[i].el;
+    }
+    return null;
+  }
+  function padFocus(direction) {
+    var w = padWindow();
+    if (!w) return;
+    var list = w.querySelector('.list');
+    var vertical = direction === 0 || direction === 1;
+    if (list && vertical && document.activeElement === list) {
+      var rows = list.querySelectorAll('li'), cur = -1;
+      rows.forEach(function (r, i) { if (r.getAttribute('aria-selected') === 'true') cur = i; });
+      var next = cur < 0 ? 0 : Math.max(0, Math.min(rows.length - 1, cur + (direction === 1 ? 1 : -1)));
+      if (rows.length && next !== cur) pickCar(next);
+      return;
+    }
+    var stops = Array.from(w.querySelectorAll('button.push, .list')).filter(function (e) {
+      return !e.hidden && e.offsetParent !== null && !e.disabled;
+    });
+    if (!stops.length) return;
+    var at = stops.indexOf(document.activeElement);
+    var step = direction === 0 || direction === 2 ? -1 : 1;
+    stops[(at + step + stops.length) % stops.length].focus();
+  }
+  function padActivate() {
+    var w = padWindow();
+    if (!w) return;
+    var f = document.activeElement;
+    if (f && w.contains(f) && f.tagName === 'BUTTON') return f.click();
+    if (f && f.classList.contains('list')) {
+      var ok = w.querySelector('#cmdOK');
+      if (ok) ok.click();
+    }
+  }
+  function padCancel() {
+    var w = padWindow();
+    var cancel = w && w.querySelector('#cmdCancel');
+    if (cancel && !cancel.disabled) cancel.click();
+  }
+
   // --- the player's own cars: kept in this browser, listed after the game's ---
   var KEEP_BYTES = 16 << 20;
   function addCarFiles(files) {
@@ -1120,6 +1214,7 @@ var SkidpeltPage = (function () {
     }
     running = true;
     requestAnimationFrame(animate);
+    readPads();
   }
 
   return {
@@ -1128,7 +1223,7 @@ var SkidpeltPage = (function () {
     addCar: addCar, setCarImage: setCarImage, messageBox: messageBox, closeMessageBox: closeMessageBox,
     textWidth: textWidth, textHeight: textHeight, windowMetrics: windowMetrics, media: media, playSound: playSound,
     preloadSound: preloadSound, picture: picture, programEnded: programEnded, loadData: loadData, start: start,
-    writeFile: writeFile, Kind: Kind, watching: function () { watching = true; },
+    writeFile: writeFile, Kind: Kind, padFocus: padFocus, padActivate: padActivate, padCancel: padCancel, watching: function () { watching = true; },
     benchFrames: function (on) { frameStats = on ? [] : frameStats; return frameStats; }
   };
 })();
