@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 WEB_PORT ?= 8080
 
-.PHONY: play test build bench fuzz package clean web serve-web test-web
+.PHONY: play test build bench bench-web fuzz package clean web serve-web test-web
 
 # configure PRESET FOLDER: a folder still set up for another generator than the
 # presets' Ninja is set up afresh rather than refused.
@@ -52,6 +52,14 @@ test-web: web
 
 bench: build
 	build/skidpelt-bench
+
+# The web edition's tick beside the native one, and the page in Chromium.
+bench-web: web
+	@cmake --build --preset default -j $(JOBS) --target skidpelt-tick-loop
+	@printf 'native:      '; build/skidpelt-tick-loop
+	@printf 'WebAssembly: '; node build-wasm/skidpelt-tick-loop.js
+	@tests/web/run-journeys.sh --only-install
+	@node bench/web/page-bench.mjs
 
 fuzz:
 	@scripts/install-deps.sh fuzz
