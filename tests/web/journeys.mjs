@@ -154,6 +154,27 @@ for (const b of browsers) {
     }
   });
 
+  test(`${b.name}: a tab put out of sight pauses the round, as F4 does`, async () => {
+    const { browser, page } = await open(b);
+    try {
+      await mainWindow(page);
+      await pickCar(page);
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
+      await page.waitForFunction(() => document.querySelector('#lblStart').hidden, { timeout: 10000 });
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await page.waitForFunction(() => document.querySelector('#mnuPause').getAttribute('aria-checked') === 'true');
+      await waitText(page, '#lblStart', 'Paused');
+      const clock = await visibleText(page, '#Panel1');
+      await new Promise((r) => setTimeout(r, 1500));
+      assert.equal(await visibleText(page, '#Panel1'), clock, 'the clock ran while the tab was out of sight');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test(`${b.name}: a gamepad starts a game, picks the car and drives, as on the desktop`, async () => {
     const { browser, page, warnings } = await open(b, { pad: true });
     try {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The replay check held to the desktop's, then the browser journeys: puppeteer-core
-# as the lock file pins it, driving the
-# system's Chromium and Firefox; no browser is ever downloaded. --only-install
-# installs the tooling and runs nothing.
+# The replay check held to the desktop's, then the browser journeys:
+# puppeteer-core as the lock file pins it, driving the system's Chromium and
+# Firefox; no browser is ever downloaded. --only-install installs the tooling
+# and runs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export PUPPETEER_SKIP_DOWNLOAD=1
