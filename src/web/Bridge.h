@@ -64,6 +64,10 @@ void sk_watching();
 void sk_watched(int ok, int stopped, const char* summary);
 void sk_start_afresh();
 
+// A picture file's bytes decoded by the browser, waiting for it: RGBA in a
+// block the caller frees, its size in size[0..1]; null when it is no picture.
+std::uint8_t* sk_decode_picture(const std::uint8_t* bytes, int length, std::int32_t* size);
+
 // The program has ended: the page shows so, with the session's replay.
 void sk_program_ended(const std::uint8_t* replay, int bytes, const char* summary);
 }

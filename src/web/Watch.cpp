@@ -2,6 +2,8 @@
 // desktop: the replayer runs the game from the recording and this view shows
 // it at the recorded pace, on the page's clock.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "game/Dialogs.h"
 #include "replay/Replayer.h"
@@ -89,12 +91,13 @@ public:
 
     PictureRef picture(const std::string& relativePath, int width, int height,
                        const std::vector<std::uint8_t>* bytes) override {
-        // The game's own pictures are served with the page; a picture the
-        // recording brought along shows as the blank of its size.
-        if (!bytes && relativePath.find("..") == std::string::npos)
-            if (PictureRef pic = p_.loadPicture(p_.folder_ + "/" + relativePath);
-                pic && pic->width == width && pic->height == height)
-                return pic;
+        // The recording's own bytes (the car it was played with), otherwise
+        // the game's pictures served with the page; only at the size it was
+        // played with, else the blank of that size.
+        PictureRef pic;
+        if (bytes) pic = decoded(*bytes);
+        else if (relativePath.find("..") == std::string::npos) pic = p_.loadPicture(p_.folder_ + "/" + relativePath);
+        if (pic && pic->width == width && pic->height == height) return pic;
         return View::picture(relativePath, width, height, bytes);
     }
 
@@ -124,6 +127,18 @@ public:
     }
 
 private:
+    static PictureRef decoded(const std::vector<std::uint8_t>& bytes) {
+        std::int32_t size[2] = {0, 0};
+        std::uint8_t* rgba = sk_decode_picture(bytes.data(), static_cast<int>(bytes.size()), size);
+        if (!rgba) return nullptr;
+        auto pic = std::make_shared<Picture>();
+        pic->width = size[0];
+        pic->height = size[1];
+        pic->argb = argbOf(rgba, static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]));
+        std::free(rgba);
+        return pic;
+    }
+
     void close(replay::Modal kind) {
         using replay::Modal;
         switch (kind) {

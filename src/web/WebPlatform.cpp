@@ -32,6 +32,16 @@ void PagePlayer::resume() { sk_media(which_, kResume, ""); }
 void PagePlayer::halt() { sk_media(which_, kHalt, ""); }
 bool PagePlayer::sounding() { return sk_media(which_, kSounding, "") != 0; }
 
+std::vector<std::uint32_t> argbOf(const std::uint8_t* rgba, std::size_t pixels) {
+    std::vector<std::uint32_t> argb(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* p = &rgba[4 * i];
+        argb[i] = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
+                  static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    }
+    return argb;
+}
+
 // --- the platform ---
 
 WebPlatform::WebPlatform(std::string programFolder, std::string userCarFolder, std::uint64_t seed)
@@ -202,12 +212,7 @@ PictureRef WebPlatform::loadPicture(const std::string& path) {
     const std::size_t n = static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]);
     std::vector<std::uint8_t> rgba(n * 4);
     sk_picture_pixels(path.c_str(), rgba.data());
-    pic->argb.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t* p = &rgba[4 * i];
-        pic->argb[i] = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
-                       static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-    }
+    pic->argb = argbOf(rgba.data(), n);
     return pic;
 }
 

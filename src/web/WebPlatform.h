@@ -26,6 +26,9 @@ namespace skidpelt::web {
 
 class WebPlatform;
 
+// The browser's RGBA bytes as the core's 0xAARRGGBB words.
+std::vector<std::uint32_t> argbOf(const std::uint8_t* rgba, std::size_t pixels);
+
 // A player of the page's: the desktop's command protocol over Web Audio.
 class PagePlayer final : public ui::CommandPlayer {
 public:
@@ -61,8 +64,10 @@ public:
     // pauses it, Escape stops it. Never returns.
     [[noreturn]] void watch(const std::vector<std::uint8_t>& bytes);
 
-    // What the page paints next.
+    // What the page paints next, and the game it shows: the one played, or
+    // the one a replay runs.
     FrameBuilder& frames() { return frames_; }
+    Game* shown() const { return game_; }
 
     PictureRef loadPicture(const std::string& path) override;
     FolderListing listFolder(const std::string& path) override;

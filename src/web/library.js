@@ -19,6 +19,20 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+  sk_decode_picture__deps: ['malloc'],
+  sk_decode_picture: function (bytes, length, size) {
+    var copy = HEAPU8.slice(bytes, bytes + length);
+    return Asyncify.handleSleep(function (wakeUp) {
+      SkidpeltPage.decodeBytes(copy).then(function (p) {
+        if (!p) return wakeUp(0);
+        var ptr = _malloc(p.rgba.length);
+        HEAPU8.set(p.rgba, ptr);
+        HEAP32[size >> 2] = p.width;
+        HEAP32[(size >> 2) + 1] = p.height;
+        wakeUp(ptr);
+      });
+    });
+  },
   sk_arm_timer: function (id, delayMs) { SkidpeltPage.armTimer(id, delayMs); },
   sk_set_text: function (id, text) { SkidpeltPage.setText(UTF8ToString(id), UTF8ToString(text)); },
   sk_set_shown: function (id, shown) { SkidpeltPage.setShown(UTF8ToString(id), shown !== 0); },

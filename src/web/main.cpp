@@ -16,7 +16,6 @@
 namespace {
 
 skidpelt::web::WebPlatform* platform = nullptr;
-skidpelt::Game* game = nullptr;
 
 // A replay the page was started with, read and checked as the desktop's
 // --replay does; a refused one is said in one line and the game plays.
@@ -39,7 +38,7 @@ extern "C" {
 
 // The playfield's block (Frame.h), or null when nothing changed since the last one.
 EMSCRIPTEN_KEEPALIVE const std::int32_t* sk_frame() {
-    return platform && game ? platform->frames().take(game->screen) : nullptr;
+    return platform && platform->shown() ? platform->frames().take(platform->shown()->screen) : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE int sk_picture_width(int id) {
@@ -59,7 +58,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* sk_picture_argb(int id) {
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* sk_car_rgba() {
-    return platform && game ? platform->frames().carPixels(game->screen) : nullptr;
+    return platform && platform->shown() ? platform->frames().carPixels(platform->shown()->screen) : nullptr;
 }
 
 }
@@ -73,8 +72,6 @@ int main() {
         web.watch(*bytes);
     }
     static skidpelt::Game g(web.gamePlatform(), s);
-    platform = &web;
-    game = &g;
     web.attach(g);
     g.Main();
     web.run();

@@ -247,6 +247,9 @@ for (const b of browsers) {
       await waitText(page, '#pagenote', 'Replay: F4 pauses');
       await page.waitForFunction(() => window.skidpeltWatched, { timeout: 120000 });
       assert.deepEqual(await page.evaluate(() => window.skidpeltWatched), { ok: true, stopped: false, summary: natively });
+      // Its last frame stays on the playfield.
+      const road = await page.$eval('#road', (c) => Array.from(c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data));
+      assert.notEqual(road[3], 0, 'the playfield was never painted');
       assert.deepEqual(warnings.filter((w) => w.startsWith('skidpelt:')), []);
       await page.keyboard.press('Escape');
       await page.waitForNavigation({ waitUntil: 'load' });

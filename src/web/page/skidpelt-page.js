@@ -771,6 +771,15 @@ var SkidpeltPage = (function () {
     }, function () { pictures[path] = null; });
   }
   function picture(path) { return pictures[path] || null; }
+  // For a replay's car: the same decoding and limits, for bytes that have no path.
+  function decodeBytes(bytes) {
+    var key = '\u0000bytes';
+    return decodePicture(key, bytes).then(function () {
+      var p = pictures[key];
+      delete pictures[key];
+      return p || null;
+    });
+  }
   function writeFile(path, bytes) {
     var dir = path.substring(0, path.lastIndexOf('/'));
     FS.mkdirTree(dir);
@@ -1223,7 +1232,7 @@ var SkidpeltPage = (function () {
     addCar: addCar, setCarImage: setCarImage, messageBox: messageBox, closeMessageBox: closeMessageBox,
     textWidth: textWidth, textHeight: textHeight, windowMetrics: windowMetrics, media: media, playSound: playSound,
     preloadSound: preloadSound, picture: picture, programEnded: programEnded, loadData: loadData, start: start,
-    writeFile: writeFile, Kind: Kind, padFocus: padFocus, padActivate: padActivate, padCancel: padCancel, watching: function () { watching = true; },
+    writeFile: writeFile, decodeBytes: decodeBytes, Kind: Kind, padFocus: padFocus, padActivate: padActivate, padCancel: padCancel, watching: function () { watching = true; },
     benchFrames: function (on) { frameStats = on ? [] : frameStats; return frameStats; }
   };
 })();
