@@ -310,6 +310,11 @@ for (const b of browsers) {
       await waitText(page, '#frmSelectCar-Label2', ' ');
       await click(page, '#cmdOK');
       await waitText(page, '#Panel5', 'Skill: 1', 6000);
+      // The browser keeps the player's cars for the next visit.
+      await page.reload({ waitUntil: 'load' });
+      await mainWindow(page);
+      await menu(page, 'mnuFile', 'mnuNew');
+      await page.waitForSelector('xpath/.//li[text()="zz-hostile.cfo"]');
     } finally {
       await browser.close();
     }
