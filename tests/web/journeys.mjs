@@ -61,6 +61,7 @@ async function open(b, { scale = 1, pad = false } = {}) {
   const warnings = [];
   page.on('console', (m) => warnings.push(m.text()));
   page.on('pageerror', (e) => warnings.push('error: ' + e.message));
+  page.on('dialog', (d) => { warnings.push('asked: ' + d.message()); d.accept(); });
   await page.goto(base, { waitUntil: 'load' });
   return { browser, page, warnings };
 }
@@ -241,9 +242,13 @@ for (const b of browsers) {
       const file = path.join(root, 'tests', 'core', 'fixtures', 'desktop-round-left-by-exit.skr');
       const natively = execFileSync(nativeGame, ['--replay', file, '--verify'], { encoding: 'utf8',
         env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', SDL_AUDIODRIVER: 'dummy' } }).trim();
+      // In the middle of a game, which the page asks before ending.
+      await pickCar(page);
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
       const picker = await page.$('#replayFile');
-      await page.evaluate(() => { window.skidpeltWatched = undefined; });
       await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), picker.uploadFile(file)]);
+      assert.ok(warnings.some((w) => w.startsWith('asked: Watching desktop-round-left-by-exit.skr ends this game')),
+        warnings.join('\n'));
       await waitText(page, '#pagenote', 'Replay: F4 pauses');
       await page.waitForFunction(() => window.skidpeltWatched, { timeout: 120000 });
       assert.deepEqual(await page.evaluate(() => window.skidpeltWatched), { ok: true, stopped: false, summary: natively });

@@ -20,8 +20,10 @@ var SkidpeltPage = (function () {
   // --- the core's events, one at a time ---
   var queue = [];
   var waiter = null;
+  var played = false;  // a car was taken: the session is worth its replay
   function post(e) {
     if (ended) return;
+    if (e.kind === Kind.CarOK) played = true;
     if (waiter) {
       var w = waiter;
       waiter = null;
@@ -1174,6 +1176,11 @@ var SkidpeltPage = (function () {
     post({ kind: Kind.KeyDown, a: ev.key === 'Escape' ? 27 : 115, b: 0, c: 1 });
   }
   function watchReplay(file) {
+    // The page starts afresh to watch: a game being played would go unsaved.
+    if (played && !ended && !watching &&
+        !confirm('Watching ' + file.name + ' ends this game, and its replay is not saved. Watch it?')) {
+      return Promise.resolve();
+    }
     return file.arrayBuffer().then(function (b) {
       var bytes = new Uint8Array(b), text = '';
       for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
