@@ -325,7 +325,9 @@ for (const b of browsers) {
     }
   });
 
-  test(`${b.name}: once loaded, the game starts again without a network and is installable`, async () => {
+  // Going offline is emulated over the DevTools protocol, which WebDriver BiDi has no word for here.
+  testIn(`${b.name}: once loaded, the game starts again without a network and is installable`,
+    { skip: missing || (b.launch.protocol === 'webDriverBiDi' && 'no offline emulation over WebDriver BiDi') }, async () => {
     const { browser, page } = await open(b);
     try {
       await mainWindow(page);
