@@ -12,14 +12,11 @@
 
 namespace skidpelt::files {
 
-namespace {
+Fd::~Fd() {
+    if (fd >= 0) ::close(fd);
+}
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+namespace {
 
 ReadError fromErrno(int e) {
     return (e == ENOENT || e == ENOTDIR) ? ReadError::Missing : ReadError::Unreadable;

@@ -10,6 +10,16 @@
 
 namespace skidpelt::files {
 
+// A file descriptor, closed when it goes.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd();
+};
+
 using ReadError = FileError;
 using ReadOutcome = FileContents;
 using skidpelt::describe;

@@ -130,7 +130,7 @@ void Recorder::hideMainWindow() {
 
 void Recorder::messageBox(const std::string& text, const std::string& title) {
     {
-        Opened open(*this, Modal::MessageBox, nullptr);
+        Opened open(*this, Modal::MessageBox, {});
         inner_.messageBox(text, title);
     }
     moment_ = now();
@@ -140,7 +140,7 @@ void Recorder::messageBox(const std::string& text, const std::string& title) {
 bool Recorder::askYesNo(const std::string& text, const std::string& title) {
     bool yes = false;
     {
-        Opened open(*this, Modal::Question, nullptr);
+        Opened open(*this, Modal::Question, {});
         yes = inner_.askYesNo(text, title);
     }
     moment_ = now();

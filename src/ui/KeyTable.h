@@ -16,61 +16,63 @@
 //       key they are; the letters' places count only for layouts whose
 //       letters are not Latin ones.
 
-#define SKIDPELT_NAMED_KEYS(K)                     \
-    K(8, Backspace, "Backspace")                   \
-    K(9, Tab, "Tab")                               \
-    K(9, Backtab)                                  \
-    K(12, Clear, "Clear", "NumpadClear")           \
-    K(13, Return, "Enter")                         \
-    K(13, Enter, "NumpadEnter")                    \
-    K(16, Shift, "ShiftLeft", "ShiftRight")        \
-    K(17, Control, "ControlLeft", "ControlRight")  \
-    K(18, Alt, "AltLeft")                          \
-    K(18, AltGr, "AltRight")                       \
-    K(19, Pause, "Pause")                          \
-    K(20, CapsLock, "CapsLock")                    \
-    K(27, Escape, "Escape")                        \
-    K(32, Space, "Space")                          \
-    K(33, PageUp, "PageUp")                        \
-    K(34, PageDown, "PageDown")                    \
-    K(35, End, "End")                              \
-    K(36, Home, "Home")                            \
-    K(37, Left, "ArrowLeft")                       \
-    K(38, Up, "ArrowUp")                           \
-    K(39, Right, "ArrowRight")                     \
-    K(40, Down, "ArrowDown")                       \
-    K(44, Print, "PrintScreen")                    \
-    K(45, Insert, "Insert")                        \
-    K(46, Delete, "Delete")                        \
-    K(91, Meta, "MetaLeft", "OSLeft")              \
-    K(91, Super_L)                                 \
-    K(92, Super_R, "MetaRight", "OSRight")         \
-    K(93, Menu, "ContextMenu")                     \
-    K(112, F1, "F1")                               \
-    K(113, F2, "F2")                               \
-    K(114, F3, "F3")                               \
-    K(115, F4, "F4")                               \
-    K(116, F5, "F5")                               \
-    K(117, F6, "F6")                               \
-    K(118, F7, "F7")                               \
-    K(119, F8, "F8")                               \
-    K(120, F9, "F9")                               \
-    K(121, F10, "F10")                             \
-    K(122, F11, "F11")                             \
-    K(123, F12, "F12")                             \
-    K(124, F13, "F13")                             \
-    K(125, F14, "F14")                             \
-    K(126, F15, "F15")                             \
-    K(127, F16, "F16")                             \
-    K(128, F17, "F17")                             \
-    K(129, F18, "F18")                             \
-    K(130, F19, "F19")                             \
-    K(131, F20, "F20")                             \
-    K(132, F21, "F21")                             \
-    K(133, F22, "F22")                             \
-    K(134, F23, "F23")                             \
-    K(135, F24, "F24")                             \
-    K(144, NumLock, "NumLock")                     \
+#include "game/VirtualKey.h"
+
+#define SKIDPELT_NAMED_KEYS(K)                            \
+    K(8, Backspace, "Backspace")                          \
+    K(9, Tab, "Tab")                                      \
+    K(9, Backtab)                                         \
+    K(12, Clear, "Clear", "NumpadClear")                  \
+    K(13, Return, "Enter")                                \
+    K(13, Enter, "NumpadEnter")                           \
+    K(16, Shift, "ShiftLeft", "ShiftRight")               \
+    K(17, Control, "ControlLeft", "ControlRight")         \
+    K(18, Alt, "AltLeft")                                 \
+    K(18, AltGr, "AltRight")                              \
+    K(19, Pause, "Pause")                                 \
+    K(20, CapsLock, "CapsLock")                           \
+    K(27, Escape, "Escape")                               \
+    K(32, Space, "Space")                                 \
+    K(33, PageUp, "PageUp")                               \
+    K(34, PageDown, "PageDown")                           \
+    K(35, End, "End")                                     \
+    K(36, Home, "Home")                                   \
+    K(::skidpelt::VirtualKey::Left, Left, "ArrowLeft")    \
+    K(::skidpelt::VirtualKey::Up, Up, "ArrowUp")          \
+    K(::skidpelt::VirtualKey::Right, Right, "ArrowRight") \
+    K(::skidpelt::VirtualKey::Down, Down, "ArrowDown")    \
+    K(44, Print, "PrintScreen")                           \
+    K(45, Insert, "Insert")                               \
+    K(46, Delete, "Delete")                               \
+    K(91, Meta, "MetaLeft", "OSLeft")                     \
+    K(91, Super_L)                                        \
+    K(92, Super_R, "MetaRight", "OSRight")                \
+    K(93, Menu, "ContextMenu")                            \
+    K(112, F1, "F1")                                      \
+    K(113, F2, "F2")                                      \
+    K(114, F3, "F3")                                      \
+    K(115, F4, "F4")                                      \
+    K(116, F5, "F5")                                      \
+    K(117, F6, "F6")                                      \
+    K(118, F7, "F7")                                      \
+    K(119, F8, "F8")                                      \
+    K(120, F9, "F9")                                      \
+    K(121, F10, "F10")                                    \
+    K(122, F11, "F11")                                    \
+    K(123, F12, "F12")                                    \
+    K(124, F13, "F13")                                    \
+    K(125, F14, "F14")                                    \
+    K(126, F15, "F15")                                    \
+    K(127, F16, "F16")                                    \
+    K(128, F17, "F17")                                    \
+    K(129, F18, "F18")                                    \
+    K(130, F19, "F19")                                    \
+    K(131, F20, "F20")                                    \
+    K(132, F21, "F21")                                    \
+    K(133, F22, "F22")                                    \
+    K(134, F23, "F23")                                    \
+    K(135, F24, "F24")                                    \
+    K(144, NumLock, "NumLock")                            \
     K(145, ScrollLock, "ScrollLock")
 
 // Without Num Lock the pad's keys arrive as Home, Up, Clear and so on, which

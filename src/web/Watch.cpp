@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <variant>
 
 #include "game/Dialogs.h"
 #include "replay/Replayer.h"
@@ -51,11 +52,12 @@ public:
 
     void handled() override { p_.refresh(); }
 
-    void dialogOpened(replay::Modal kind, void* dialog, const std::string& text, const std::string& title) override {
+    void dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text,
+                      const std::string& title) override {
         using replay::Modal;
         switch (kind) {
             case Modal::SelectCar: {
-                auto* d = static_cast<SelectCarDialog*>(dialog);
+                auto* d = std::get<SelectCarDialog*>(dialog);
                 p_.selectCar_ = d;
                 p_.carImageShown_ = false;
                 sk_open_window(static_cast<int>(WindowKind::SelectCar));
@@ -63,15 +65,15 @@ public:
                 break;
             }
             case Modal::RoundOver:
-                p_.roundOver_ = static_cast<RoundOverDialog*>(dialog);
+                p_.roundOver_ = std::get<RoundOverDialog*>(dialog);
                 sk_open_window(static_cast<int>(WindowKind::RoundOver));
                 break;
             case Modal::Cheat:
-                p_.cheat_ = static_cast<CheatDialog*>(dialog);
+                p_.cheat_ = std::get<CheatDialog*>(dialog);
                 sk_open_window(static_cast<int>(WindowKind::Cheat));
                 break;
             case Modal::About:
-                p_.about_ = static_cast<AboutDialog*>(dialog);
+                p_.about_ = std::get<AboutDialog*>(dialog);
                 sk_open_window(static_cast<int>(WindowKind::About));
                 break;
             case Modal::MessageBox:

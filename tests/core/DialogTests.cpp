@@ -36,7 +36,7 @@ TEST(RoundOver, HeadlineByTheFirstFlagSet) {
 }
 
 TEST(RoundOver, BreakdownRowsBySkill) {
-    const char* names[13] = {"Rabbits:", "Squrrels:", "Cats:", "Opossums:", "Raccoons:", "Dogs:", "Kids:",
+    const char* names[kSpeciesCodes] = {"Rabbits:", "Squrrels:", "Cats:", "Opossums:", "Raccoons:", "Dogs:", "Kids:",
                              "Old Ladies:", "Does", "Bucks", "Bear", "Moose", "Elephants"};
     struct Case { i16 skill; int lastShown; bool counts; };
     const Case cases[] = {{1, 5, true}, {2, 7, true}, {3, 8, true}, {4, 12, true}, {0, 12, false}, {5, 12, false}};
@@ -44,9 +44,9 @@ TEST(RoundOver, BreakdownRowsBySkill) {
         Harness h;
         GameState& s = h.game.state;
         s.skill = c.skill;
-        for (int code = 1; code <= 13; ++code) s.smiteCounts[code] = static_cast<i16>(code == 2 ? 0 : code * 3);
+        for (int code = 1; code <= kSpeciesCodes; ++code) s.smiteCounts[code] = static_cast<i16>(code == 2 ? 0 : code * 3);
         RoundOverDialog d(h.game);
-        for (int k = 0; k < 13; ++k) {
+        for (int k = 0; k < kSpeciesCodes; ++k) {
             const bool shown = k <= c.lastShown;
             EXPECT_EQ(d.rows[k].name, names[k]);
             EXPECT_EQ(d.rows[k].nameVisible, shown) << "skill " << c.skill << " row " << k;
@@ -55,7 +55,7 @@ TEST(RoundOver, BreakdownRowsBySkill) {
         }
         d.Command1_Click();
         EXPECT_TRUE(d.closed);
-        for (int code = 1; code <= 13; ++code) EXPECT_EQ(s.smiteCounts[code], 0);
+        for (int code = 1; code <= kSpeciesCodes; ++code) EXPECT_EQ(s.smiteCounts[code], 0);
     }
 }
 
@@ -268,6 +268,12 @@ TEST(SelectCar, PictureNamesFromCaseInsensitiveSystems) {
         {"none that matches", "van.gif", {"hatch.gif"}, "van.gif"},
         {"climbing out stays refused", "../CARS/hatch.gif", {"hatch.gif"}, nullptr},
         {"a link out of the folder stays refused", "OUT/x.gif", {"hatch.gif"}, nullptr},
+        // Car files hold Windows-1252; a disk whose names are UTF-8 spells them otherwise.
+        {"a Windows-1252 name on a UTF-8 disk", "caf\xe9.gif", {"caf\xc3\xa9.gif"}, "caf\xc3\xa9.gif"},
+        {"the bytes as given come first", "caf\xe9.gif", {"caf\xc3\xa9.gif", "caf\xe9.gif"}, "caf\xe9.gif"},
+        {"decoded, then any case", "CAF\xe9.GIF", {"caf\xc3\xa9.gif"}, "caf\xc3\xa9.gif"},
+        {"each step decoded", "d\xe9p\\caf\xe9.gif", {"d\xc3\xa9p/caf\xc3\xa9.gif"}, "d\xc3\xa9p/caf\xc3\xa9.gif"},
+        {"decoded, no such file: the bytes as given", "na\xefve.gif", {"hatch.gif"}, "na\xefve.gif"},
     };
     for (const auto& c : cases) {
         CarFolders f;

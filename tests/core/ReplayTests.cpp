@@ -219,8 +219,8 @@ void expectSameGame(const Game& live, const Game& replayed) {
             EXPECT_EQ(p.height, q.height) << what << " " << i;
         }
     };
-    sameSprites(a.picAnimals, b.picAnimals, 15, "animal");
-    sameSprites(a.picObs, b.picObs, 10, "cone");
+    sameSprites(a.picAnimals, b.picAnimals, kAnimalSlots, "animal");
+    sameSprites(a.picObs, b.picObs, kObstacleSlots, "cone");
     EXPECT_EQ(a.banner.text, b.banner.text);
     EXPECT_EQ(a.banner.visible, b.banner.visible);
     EXPECT_EQ(a.banner.left, b.banner.left);
@@ -519,7 +519,7 @@ TEST(Replay, TheViewSeesEveryInputAtItsMomentAndCanStop) {
             moments.push_back(ms);
             return true;
         }
-        void dialogOpened(Modal kind, void*, const std::string&, const std::string&) override { dialogs.push_back(kind); }
+        void dialogOpened(Modal kind, DialogModel, const std::string&, const std::string&) override { dialogs.push_back(kind); }
         PictureRef picture(const std::string& path, int w, int h, const std::vector<std::uint8_t>* bytes) override {
             if (isCarPicture(path)) carPictures.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "");
             return View::picture(path, w, h, bytes);
@@ -733,8 +733,8 @@ TEST(ReplayFile, RefusesWhatNoRecorderWrites) {
              return b;
          }(),
          "a car name of 127 bytes (at most 126)"},
-        {"a list of car files in format 2", with({0x20, 0}), "record kind 32, which format 2 does not have"},
-        {"a car clicked in format 1", with({0x12, 0, 0}, header(1)), "record kind 18, which format 1 does not have"},
+        {"a list of car files in format 2", with({0x20, 0}), "unknown record kind 32 in format 2"},
+        {"a car clicked in format 1", with({0x12, 0, 0}, header(1)), "unknown record kind 18 in format 1"},
         {"a file error of 6", with({0x26, 1, 'f', 6}), "a file error of 6"},
         {"an entry of kind 3", with({0x25, 0, 0, 1, 1, 'x', 3, 0}), "an entry of kind 3"},
         {"a file larger than any", with({0x26, 1, 'f', 0, 0x81, 0x80, 0x40}), "a file of 1048577 bytes (at most 1048576)"},
