@@ -2,8 +2,9 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
+WEB_PORT ?= 8080
 
-.PHONY: play test build bench fuzz package clean
+.PHONY: play test build bench bench-web fuzz package clean web serve-web test-web
 
 # configure PRESET FOLDER: a folder still set up for another generator than the
 # presets' Ninja is set up afresh rather than refused.
@@ -29,9 +30,36 @@ test: build
 	@cmake --build --preset asan -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
+
+# The web edition: the core in WebAssembly with the page, in build-web/. The
+# page serves the native build's assets and tunes rendered from them.
+web:
+	@scripts/install-deps.sh web
+	$(call configure,default,build)
+	@cmake --build --preset default -j $(JOBS) --target assets web-tunes
+	$(call configure,web,build-wasm)
+	@cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	@echo "Skidpelt in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	@exec python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
+
+# The core's tests under node, then the journeys in Chromium and Firefox.
+test-web: web
+	ctest --preset web --output-on-failure
+	@tests/web/run-journeys.sh
 
 bench: build
 	build/skidpelt-bench
+
+# The web edition's tick beside the native one, and the page in Chromium.
+bench-web: web
+	@cmake --build --preset default -j $(JOBS) --target skidpelt-tick-loop
+	@printf 'native:      '; build/skidpelt-tick-loop
+	@printf 'WebAssembly: '; node build-wasm/skidpelt-tick-loop.js
+	@tests/web/run-journeys.sh --only-install
+	@node bench/web/page-bench.mjs
 
 fuzz:
 	@scripts/install-deps.sh fuzz
@@ -42,4 +70,4 @@ package:
 	@JOBS=$(JOBS) scripts/package.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-package
+	rm -rf build build-asan build-fuzz build-package build-wasm build-web

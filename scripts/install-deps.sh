@@ -20,14 +20,18 @@ test=(
 # llvm: the llvm-profdata and llvm-cov that report the fuzz targets' line coverage.
 fuzz=(clang libclang-rt-14-dev llvm)
 package=(dpkg-dev file git desktop-file-utils appstream appstream-util lintian)
+# The web edition and its journeys in Chromium (npm comes with nodejs); they run
+# in Firefox too where firefox-esr is installed.
+web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium)
 
 case "$task" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;
   fuzz) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}") ;;
   package) packages=("${play[@]}" "${test[@]}" "${package[@]}") ;;
-  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}") ;;
-  *) echo "usage: $0 [play|test|fuzz|package|all]" >&2; exit 2 ;;
+  web) packages=("${play[@]}" "${web[@]}") ;;
+  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}" "${web[@]}") ;;
+  *) echo "usage: $0 [play|test|fuzz|package|web|all]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -64,40 +64,15 @@ bool InputHub::hand(const replay::Input& in) {
 }
 
 void InputHub::keyDown(Source from, int vk, int shift) {
-    if (vk < 1 || vk > 255) return;
-    const auto bit = static_cast<std::uint8_t>(from);
-    const auto k = static_cast<std::size_t>(vk);
-    if (holders_[k] == 0) owner_[k] = bit;
-    holders_[k] |= bit;
-    if (owner_[k] != bit) return;
-    if (hand(replay::KeyDown{static_cast<i16>(vk), static_cast<i16>(shift)})) down_.set(k);
+    if (!held_.press(from, vk)) return;
+    if (hand(replay::KeyDown{static_cast<i16>(vk), static_cast<i16>(shift)})) held_.taken(vk);
 }
 
 void InputHub::keyUp(Source from, int vk, int shift) {
-    if (vk < 1 || vk > 255) return;
-    const auto bit = static_cast<std::uint8_t>(from);
-    const auto k = static_cast<std::size_t>(vk);
-    holders_[k] &= static_cast<std::uint8_t>(~bit);
-    if (holders_[k] != 0) {
-        owner_[k] = holders_[k];  // the other one repeats from now on
-        return;
-    }
-    owner_[k] = 0;
-    if (!down_[k]) return;
-    down_.reset(k);
-    hand(replay::KeyUp{static_cast<i16>(vk), static_cast<i16>(shift)});
+    if (held_.release(from, vk)) hand(replay::KeyUp{static_cast<i16>(vk), static_cast<i16>(shift)});
 }
 
-void InputHub::keyboardLost() {
-    const auto kb = static_cast<std::uint8_t>(Source::Keyboard);
-    for (std::size_t k = 0; k < holders_.size(); ++k) {
-        if (!(holders_[k] & kb)) continue;
-        holders_[k] &= static_cast<std::uint8_t>(~kb);
-        owner_[k] = holders_[k];
-        // The game never hears this release, as it never would have.
-        if (holders_[k] == 0) down_.reset(k);
-    }
-}
+void InputHub::keyboardLost() { held_.lost(Source::Keyboard); }
 
 bool InputHub::closeBox() { return hand(replay::MainWindowClosed{}); }
 

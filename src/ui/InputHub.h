@@ -4,16 +4,14 @@
 // and go on to the recorder that stands in front of the game: it keeps out
 // whatever the game could not have taken at that moment, gives the game its
 // time of day, and writes the session down when a recording is asked for.
-// The keyboard and the pads meet here too: a key is down for the game while
-// either holds it.
+// The keyboard and the pads meet here too (HeldKeys).
 #include <QElapsedTimer>
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 
 #include "replay/ReplayRecorder.h"
 #include "ui/Gamepad.h"
+#include "ui/HeldKeys.h"
 
 class QWidget;
 
@@ -27,7 +25,7 @@ class QtPlatform;
 
 class InputHub : public GamepadSink {
 public:
-    enum class Source : std::uint8_t { Keyboard = 1, Pad = 2 };
+    using Source = HeldKeys::Source;
 
     // With an empty `recordTo` nothing is kept and nothing is ever written.
     InputHub(QtPlatform& platform, std::uint64_t seed, std::string recordTo = {});
@@ -83,12 +81,7 @@ private:
     std::string recordTo_;
     bool written_ = false;
 
-    // By virtual key: the sources holding it, and the one whose presses and
-    // repeats reach the game (the first to press it), so that a key held on
-    // both repeats on one beat.
-    std::array<std::uint8_t, 256> holders_{};
-    std::array<std::uint8_t, 256> owner_{};
-    std::bitset<256> down_;  // as far as the game knows
+    HeldKeys held_;
 };
 
 }  // namespace skidpelt::ui

@@ -1,4 +1,5 @@
 #include "ui/ReplayView.h"
+#include "ui/VerifyReplay.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -72,11 +73,6 @@ constexpr int kServeEveryMs = 20;
 QString clockText(double ms) {
     const auto s = static_cast<std::int64_t>(std::max(0.0, ms) / 1000);
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
-int refuse(const std::string& file, const std::string& why) {
-    std::cerr << "skidpelt: " << file << ": " << why << std::endl;
-    return 2;
 }
 
 }  // namespace
@@ -344,37 +340,12 @@ int ReplayView::watch(std::span<const std::uint8_t> bytes, std::uint64_t lengthM
     return refuse(file_, out.error.empty() ? "the replay did not run to its end" : out.error);
 }
 
-std::optional<VerifiedReplay> readReplay(const std::string& file) {
-    files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
-    std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
-                        : !f.ok()                             ? files::describe(f.error)
-                                                              : "";
-    VerifiedReplay r;
-    if (error.empty()) {
-        // Reads the whole file before it runs anything.
-        r.outcome = replay::verify(f.bytes);
-        if (!r.outcome.ok) error = r.outcome.error.empty() ? "the replay did not run to its end" : r.outcome.error;
-    }
-    if (!error.empty()) {
-        refuse(file, error);
-        return std::nullopt;
-    }
-    r.bytes = std::move(f.bytes);
-    return r;
-}
 
 int watchReplay(const std::string& file, const VerifiedReplay& replay, const std::string& dataFolder) {
     ReplayView view(dataFolder, file);
     // After the audio has started SDL, whose own handlers would swallow them.
     QuitSignals quit([&view](int) { view.stopWatching(); });
     return view.watch(replay.bytes, replay.outcome.endMoment);
-}
-
-int verifyReplay(const std::string& file) {
-    const auto replay = readReplay(file);
-    if (!replay) return 2;
-    std::cout << replay::describe(replay->outcome.state) << std::endl;
-    return 0;
 }
 
 }  // namespace skidpelt::ui

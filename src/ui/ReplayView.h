@@ -14,6 +14,7 @@
 
 #include "replay/Replayer.h"
 #include "ui/MainWindow.h"
+#include "ui/VerifyReplay.h"
 
 class QEventLoop;
 class QWidget;
@@ -104,23 +105,9 @@ private:
     QString note_;
 };
 
-// The replay in FILE, read, checked whole and played through headless, so that
-// one that would go otherwise than recorded is found before any window opens:
-// the bytes and how the replay came out, or nothing after one line on standard
-// error.
-struct VerifiedReplay {
-    std::vector<std::uint8_t> bytes;
-    replay::Outcome outcome;
-};
-std::optional<VerifiedReplay> readReplay(const std::string& file);
-
 // `skidpelt --replay FILE` with what readReplay gave: 0 when it ran to its end
 // as recorded or the watcher stopped it; 2 and one line on standard error when
 // it went otherwise than the recording.
 int watchReplay(const std::string& file, const VerifiedReplay& replay, const std::string& dataFolder);
-
-// `skidpelt --replay FILE --verify`: no window, no sound; the end on standard
-// output and 0, or one line on standard error and 2.
-int verifyReplay(const std::string& file);
 
 }  // namespace skidpelt::ui

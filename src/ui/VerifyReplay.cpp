@@ -1,0 +1,42 @@
+#include "ui/VerifyReplay.h"
+
+#include <iostream>
+
+#include "disk/Files.h"
+#include "replay/Replay.h"
+#include "replay/Replayer.h"
+
+namespace skidpelt::ui {
+
+int refuse(const std::string& file, const std::string& why) {
+    std::cerr << "skidpelt: " << file << ": " << why << std::endl;
+    return 2;
+}
+
+std::optional<VerifiedReplay> readReplay(const std::string& file) {
+    files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
+    std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
+                        : !f.ok()                             ? files::describe(f.error)
+                                                              : "";
+    VerifiedReplay r;
+    if (error.empty()) {
+        // Reads the whole file before it runs anything.
+        r.outcome = replay::verify(f.bytes);
+        if (!r.outcome.ok) error = r.outcome.error.empty() ? "the replay did not run to its end" : r.outcome.error;
+    }
+    if (!error.empty()) {
+        refuse(file, error);
+        return std::nullopt;
+    }
+    r.bytes = std::move(f.bytes);
+    return r;
+}
+
+int verifyReplay(const std::string& file) {
+    const auto replay = readReplay(file);
+    if (!replay) return 2;
+    std::cout << replay::describe(replay->outcome.state) << std::endl;
+    return 0;
+}
+
+}  // namespace skidpelt::ui

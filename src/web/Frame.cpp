@@ -1,0 +1,113 @@
+#include "web/Frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace skidpelt::web {
+
+int px(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+namespace {
+
+struct Item {
+    std::uint64_t z;
+    const Sprite* sprite;
+};
+
+template <int N>
+void collect(const SpriteArray<N>& arr, std::vector<Item>& out) {
+    for (int i = 1; i <= N; ++i) {
+        const Sprite* s = arr.get(i);
+        if (s && s->visible && s->picture) out.push_back({s->z, s});
+    }
+}
+
+bool carDrawable(const CarSprite& car) {
+    return car.visible && car.surfaceWidth > 0 && car.surfaceHeight > 0 &&
+           car.surface.size() >= static_cast<std::size_t>(car.surfaceWidth) * static_cast<std::size_t>(car.surfaceHeight);
+}
+
+}  // namespace
+
+int FrameBuilder::idOf(const PictureRef& picture) {
+    if (!picture) return 0;
+    const auto it = ids_.find(picture.get());
+    if (it != ids_.end()) return it->second;
+    const int id = static_cast<int>(byId_.size());
+    byId_.push_back(picture);  // held, so that the address stays this picture's
+    ids_.emplace(picture.get(), id);
+    return id;
+}
+
+const Picture* FrameBuilder::picture(int id) const {
+    if (id <= 0 || id >= static_cast<int>(byId_.size())) return nullptr;
+    return byId_[static_cast<std::size_t>(id)].get();
+}
+
+std::vector<std::int32_t> FrameBuilder::build(const Screen& s) {
+    std::vector<std::int32_t> f(kFrameHeader, 0);
+    for (std::size_t i = 0; i < 6; ++i) f[1 + i] = px(s.dashTops[i]);
+    const CarSprite& car = s.car;
+    if (carDrawable(car)) {
+        f[7] = 1;
+        f[8] = px(car.left);
+        f[9] = px(car.top);
+        f[10] = px(car.width);
+        f[11] = px(car.height);
+        f[12] = car.surfaceWidth;
+        f[13] = car.surfaceHeight;
+        f[14] = static_cast<std::int32_t>(car.surfaceRevision & 0x7fffffff);
+    }
+    const Banner& b = s.banner;
+    const bool banner = b.visible && !b.text.empty();
+    if (banner) {
+        f[15] = 1;
+        f[16] = px(b.left);
+        f[17] = px(b.top);
+        f[18] = std::max(px(b.width), 1);
+        f[19] = std::max(px(b.height), 1);
+    }
+    std::vector<Item> items;
+    items.reserve(25);
+    collect(s.picAnimals, items);
+    collect(s.picObs, items);
+    std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.z < y.z; });
+    int below = 0;
+    for (const Item& it : items) {
+        if (banner && it.z > b.z) break;
+        ++below;
+    }
+    f[20] = banner ? below : static_cast<std::int32_t>(items.size());
+    f[21] = static_cast<std::int32_t>(items.size());
+    for (const Item& it : items) {
+        f.push_back(px(it.sprite->left));
+        f.push_back(px(it.sprite->top));
+        f.push_back(idOf(it.sprite->picture));
+    }
+    f[0] = static_cast<std::int32_t>(f.size());
+    return f;
+}
+
+const std::int32_t* FrameBuilder::take(const Screen& screen) {
+    std::vector<std::int32_t> f = build(screen);
+    if (f == last_) return nullptr;
+    last_ = std::move(f);
+    return last_.data();
+}
+
+const std::uint8_t* FrameBuilder::carPixels(const Screen& screen) {
+    const CarSprite& car = screen.car;
+    if (!carDrawable(car)) return nullptr;
+    const std::size_t n = static_cast<std::size_t>(car.surfaceWidth) * static_cast<std::size_t>(car.surfaceHeight);
+    carRgba_.resize(n * 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t c = car.surface[i];
+        carRgba_[4 * i] = static_cast<std::uint8_t>(c >> 16);
+        carRgba_[4 * i + 1] = static_cast<std::uint8_t>(c >> 8);
+        carRgba_[4 * i + 2] = static_cast<std::uint8_t>(c);
+        carRgba_[4 * i + 3] = 255;
+    }
+    return carRgba_.data();
+}
+
+}  // namespace skidpelt::web

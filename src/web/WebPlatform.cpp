@@ -1,0 +1,448 @@
+#include "web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "disk/Files.h"
+#include "game/Dialogs.h"
+
+namespace skidpelt::web {
+
+namespace {
+
+// The page's ids of the controls the core writes.
+constexpr std::array<const char*, 5> kPanels{"Panel1", "Panel2", "Panel3", "Panel4", "Panel5"};
+constexpr std::array<const char*, 5> kCarValues{"frmSelectCar-Label2", "frmSelectCar-Label4", "frmSelectCar-Label6",
+                                                "frmSelectCar-Label8", "frmSelectCar-Label10"};
+
+enum MediaOp { kLoad, kUnload, kStart, kPause, kResume, kHalt, kSounding };
+
+}  // namespace
+
+// --- players ---
+
+PagePlayer::PagePlayer(int which) : CommandPlayer([](std::function<void()> f) { f(); }), which_(which) {}
+bool PagePlayer::load(const std::string& file) { return sk_media(which_, kLoad, file.c_str()) != 0; }
+void PagePlayer::unload() { sk_media(which_, kUnload, ""); }
+void PagePlayer::start() { sk_media(which_, kStart, ""); }
+void PagePlayer::pause() { sk_media(which_, kPause, ""); }
+void PagePlayer::resume() { sk_media(which_, kResume, ""); }
+void PagePlayer::halt() { sk_media(which_, kHalt, ""); }
+bool PagePlayer::sounding() { return sk_media(which_, kSounding, "") != 0; }
+
+std::vector<std::uint32_t> argbOf(const std::uint8_t* rgba, std::size_t pixels) {
+    std::vector<std::uint32_t> argb(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* p = &rgba[4 * i];
+        argb[i] = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
+                  static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    }
+    return argb;
+}
+
+// --- the platform ---
+
+WebPlatform::WebPlatform(std::string programFolder, std::string userCarFolder, std::uint64_t seed)
+    : folder_(std::move(programFolder)),
+      userCars_(std::move(userCarFolder)),
+      recorder_(*this, [this] { return static_cast<std::uint64_t>(clockMs()); }, seed, true),
+      pads_(*this, ui::KeyRepeat{}, [](const std::string& line) { sk_warn(line.c_str()); }) {}
+
+void WebPlatform::attach(Game& game) {
+    game_ = &game;
+    recorder_.attach(game);
+    midi_.onDone([this] { hand(replay::PlayerDone{replay::Player::Midi}); });
+    wav_.onDone([this] { hand(replay::PlayerDone{replay::Player::Wav}); });
+}
+
+double WebPlatform::clockMs() const { return emscripten_get_now(); }
+
+WebPlatform::Event WebPlatform::next() {
+    std::int32_t f[4] = {0, 0, 0, 0};
+    char* text = sk_wait_event(f);
+    Event e;
+    e.kind = static_cast<EventKind>(f[0]);
+    e.a = f[1];
+    e.b = f[2];
+    e.c = f[3];
+    if (text) {
+        e.text = text;
+        std::free(text);
+    }
+    return e;
+}
+
+void WebPlatform::run() {
+    for (;;) dispatch(next());
+}
+
+void WebPlatform::loopUntil(const std::function<bool()>& done) {
+    while (!done()) dispatch(next());
+}
+
+bool WebPlatform::hand(const replay::Input& in) { return recorder_.hand(in); }
+
+void WebPlatform::dispatch(const Event& e) {
+    if (ended_) return;
+    if (watching_.on) {
+        watchEvent(e);
+        refresh();
+        return;
+    }
+    using ui::HeldKeys;
+    const auto source = [&] { return e.c == 2 ? HeldKeys::Source::Pad : HeldKeys::Source::Keyboard; };
+    const auto now = [this] { return static_cast<std::uint64_t>(clockMs()); };
+    switch (e.kind) {
+        case EventKind::Timer:
+            if (e.a >= 0 && e.a < kTimerCount) onTimer(static_cast<TimerId>(e.a));
+            break;
+        case EventKind::KeyDown: keyDown(source(), e.a, e.b); break;
+        case EventKind::KeyUp: keyUp(source(), e.a, e.b); break;
+        case EventKind::KeyboardLost: held_.lost(HeldKeys::Source::Keyboard); break;
+        case EventKind::Menu:
+            if (e.a >= 0 && e.a < replay::kMenuCommands) hand(replay::Menu{static_cast<replay::MenuCommand>(e.a)});
+            break;
+        case EventKind::PlayerDone: (e.a == 0 ? midi_ : wav_).finished(); break;
+        case EventKind::CarClicked:
+            if (selectCar_ && e.a >= 0 && static_cast<std::size_t>(e.a) < selectCar_->files.size())
+                hand(replay::CarClicked{selectCar_->files[static_cast<std::size_t>(e.a)]});
+            break;
+        case EventKind::CarOK: hand(replay::CarOK{}); break;
+        case EventKind::CarCancel: hand(replay::CarCancel{}); break;
+        case EventKind::CarCloseBox: hand(replay::CarCloseBox{}); break;
+        case EventKind::ReportOK: hand(replay::ReportOK{}); break;
+        case EventKind::SkillChosen:
+            if (e.a >= 1 && e.a <= 4) hand(replay::SkillChosen{static_cast<i16>(e.a)});
+            break;
+        case EventKind::CheatCloseBox: hand(replay::CheatCloseBox{}); break;
+        case EventKind::AboutOK: hand(replay::AboutOK{}); break;
+        case EventKind::VictoryButton: hand(replay::VictoryButton{e.a != 0}); break;
+        case EventKind::MessageAnswer:
+            if (!messages_.empty()) {
+                messages_.back()->answered = true;
+                messages_.back()->yes = e.a != 0;
+            }
+            break;
+        case EventKind::Hidden: hidden_ = e.a != 0; break;
+        case EventKind::PadConnected: pads_.connected(e.a, e.text); break;
+        case EventKind::PadDisconnected: pads_.disconnected(e.a, now()); break;
+        case EventKind::PadButton:
+            if (e.b >= 0 && e.b <= static_cast<int>(ui::PadButton::Other))
+                pads_.button(e.a, static_cast<ui::PadButton>(e.b), e.c != 0, now());
+            break;
+        case EventKind::PadAxis:
+            if (e.b >= 0 && e.b <= static_cast<int>(ui::PadAxis::Other))
+                pads_.axis(e.a, static_cast<ui::PadAxis>(e.b), e.c, now());
+            break;
+        case EventKind::PadPoll: pads_.settle(now()); break;
+    }
+    pauseIfHidden();
+    refresh();
+}
+
+void WebPlatform::keyDown(ui::HeldKeys::Source from, int vk, int shift) {
+    if (held_.press(from, vk) && hand(replay::KeyDown{static_cast<i16>(vk), static_cast<i16>(shift)})) held_.taken(vk);
+}
+
+void WebPlatform::keyUp(ui::HeldKeys::Source from, int vk, int shift) {
+    if (held_.release(from, vk)) hand(replay::KeyUp{static_cast<i16>(vk), static_cast<i16>(shift)});
+}
+
+// --- the pads ---
+
+void WebPlatform::padKeyDown(int vk, bool) { keyDown(ui::HeldKeys::Source::Pad, vk, 0); }
+void WebPlatform::padKeyUp(int vk) { keyUp(ui::HeldKeys::Source::Pad, vk, 0); }
+
+void WebPlatform::padMenu(ui::PadMenu command) {
+    hand(replay::Menu{command == ui::PadMenu::Pause ? replay::MenuCommand::Pause : replay::MenuCommand::NewGame});
+}
+
+void WebPlatform::padFocus(ui::PadDirection direction) { sk_pad_focus(static_cast<int>(direction)); }
+void WebPlatform::padActivate() { sk_pad_activate(); }
+void WebPlatform::padCancel() { sk_pad_cancel(); }
+
+bool WebPlatform::padInDialog() const {
+    return recorder_.innermost() != nullptr || (game_ && game_->winGame && game_->winGame->buttonsVisible);
+}
+
+void WebPlatform::pauseIfHidden() {
+    // A hidden tab's timers are throttled: the clock must not run without the field.
+    if (!hidden_ || !game_ || ended_) return;
+    if (game_->state.animalsLeft == 0 || game_->screen.pauseChecked) return;
+    if (recorder_.innermost()) return;  // no menu while a dialog is up
+    hand(replay::Menu{replay::MenuCommand::Pause});
+}
+
+// --- timers ---
+
+void WebPlatform::arm(std::size_t i, double now) {
+    if (!phases_[i].running()) return sk_arm_timer(static_cast<int>(i), -1);
+    sk_arm_timer(static_cast<int>(i), std::max(0.0, phases_[i].due() - now));
+}
+
+void WebPlatform::timerChanged(TimerId id, bool enabled, int intervalMs) {
+    const auto i = static_cast<std::size_t>(id);
+    const double now = clockMs();
+    if (enabled) phases_[i].setInterval(now, intervalMs);
+    else phases_[i].stop();
+    arm(i, now);
+}
+
+void WebPlatform::onTimer(TimerId id) {
+    const auto i = static_cast<std::size_t>(id);
+    TimerPhase& phase = phases_[i];
+    if (!phase.running()) return;
+    const double now = clockMs();
+    if (now < phase.due() - 0.5) return arm(i, now);  // woke early: wait for the rest
+    phase.fired(now);
+    arm(i, now);
+    hand(replay::TimerFired{id});
+}
+
+// --- pictures, sounds, measures ---
+
+PictureRef WebPlatform::loadPicture(const std::string& path) {
+    std::int32_t size[2] = {0, 0};
+    if (!sk_picture_size(path.c_str(), size) || size[0] <= 0 || size[1] <= 0) return nullptr;
+    auto pic = std::make_shared<Picture>();
+    pic->width = size[0];
+    pic->height = size[1];
+    const std::size_t n = static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]);
+    std::vector<std::uint8_t> rgba(n * 4);
+    sk_picture_pixels(path.c_str(), rgba.data());
+    pic->argb = argbOf(rgba.data(), n);
+    return pic;
+}
+
+// The page has put the game's files and the player's cars into the program's
+// memory file system before the core starts (main.cpp): the desktop's reader
+// answers from there, with the desktop's refusals.
+FolderListing WebPlatform::listFolder(const std::string& path) { return files::listFolder(path); }
+
+FileContents WebPlatform::readFile(const std::string& path, std::size_t maxBytes) {
+    return files::readRegularFile(path, maxBytes);
+}
+
+void WebPlatform::playSound(const std::string& path) { sk_play_sound(path.c_str()); }
+void WebPlatform::preloadSound(const std::string& path) { sk_preload_sound(path.c_str()); }
+
+float WebPlatform::timeOfDay() { return static_cast<float>(sk_time_of_day()); }
+
+WindowMetrics WebPlatform::windowMetrics() {
+    double m[3] = {0, 0, 0};
+    sk_window_metrics(m);
+    return {static_cast<float>(std::lround(m[0]) * kTwipsPerPixel), static_cast<float>(std::lround(m[1]) * kTwipsPerPixel),
+            static_cast<float>(std::lround(m[2]) * kTwipsPerPixel)};
+}
+
+TextSize WebPlatform::bannerTextSize(const std::string& text) {
+    return {static_cast<float>(std::lround(sk_text_width(text.c_str())) * kTwipsPerPixel),
+            static_cast<float>(std::lround(sk_text_height()) * kTwipsPerPixel)};
+}
+
+void WebPlatform::warn(const std::string& line) { sk_warn(line.c_str()); }
+
+void WebPlatform::endProgram() {
+    ended_ = true;
+    for (std::size_t i = 0; i < phases_.size(); ++i) sk_arm_timer(static_cast<int>(i), -1);
+    midi_.command("close");
+    wav_.command("close");
+    const std::vector<std::uint8_t>& bytes = recorder_.finish();
+    sk_program_ended(bytes.data(), static_cast<int>(bytes.size()), replay::describe(recorder_.state()).c_str());
+    // Nothing runs any more; the page takes no more events.
+    for (;;) next();
+}
+
+// --- windows ---
+
+void WebPlatform::showSplash(SplashWindow& splash) {
+    splash_ = &splash;
+    sk_open_window(static_cast<int>(WindowKind::Splash));
+    refresh();
+}
+
+void WebPlatform::destroySplash() {
+    splash_ = nullptr;
+    sk_close_window(static_cast<int>(WindowKind::Splash));
+}
+
+void WebPlatform::showMainWindow() {
+    sk_open_window(static_cast<int>(WindowKind::Main));
+    if (!loaded_) {
+        loaded_ = true;
+        game_->Form_Load();
+    }
+    refresh();
+}
+
+void WebPlatform::hideMainWindow() { sk_close_window(static_cast<int>(WindowKind::Main)); }
+
+void WebPlatform::showWinGame(WinGameDialog& dialog) {
+    winGame_ = &dialog;
+    sk_open_window(static_cast<int>(WindowKind::WinGame));
+    refresh();
+}
+
+void WebPlatform::runSelectCar(SelectCarDialog& dialog) {
+    refresh();
+    if (dialog.closed) return;
+    selectCar_ = &dialog;
+    shownCarImage_ = nullptr;
+    carImageShown_ = false;
+    sk_open_window(static_cast<int>(WindowKind::SelectCar));
+    for (std::size_t i = 0; i < dialog.files.size(); ++i) sk_add_car(static_cast<int>(i), dialog.files[i].c_str());
+    refresh();
+    loopUntil([&] { return dialog.closed; });
+    sk_close_window(static_cast<int>(WindowKind::SelectCar));
+    selectCar_ = nullptr;
+    for (const char* id : kCarValues) texts_.erase(id);
+    texts_.erase("frmSelectCar-Text1");
+}
+
+void WebPlatform::runRoundOver(RoundOverDialog& dialog) {
+    refresh();
+    if (dialog.closed) return;
+    roundOver_ = &dialog;
+    sk_open_window(static_cast<int>(WindowKind::RoundOver));
+    refresh();
+    loopUntil([&] { return dialog.closed; });
+    sk_close_window(static_cast<int>(WindowKind::RoundOver));
+    roundOver_ = nullptr;
+}
+
+void WebPlatform::runCheat(CheatDialog& dialog) {
+    refresh();
+    if (dialog.closed) return;
+    cheat_ = &dialog;
+    sk_open_window(static_cast<int>(WindowKind::Cheat));
+    refresh();
+    loopUntil([&] { return dialog.closed; });
+    sk_close_window(static_cast<int>(WindowKind::Cheat));
+    cheat_ = nullptr;
+}
+
+void WebPlatform::runAbout(AboutDialog& dialog) {
+    refresh();
+    if (dialog.closed) return;
+    about_ = &dialog;
+    sk_open_window(static_cast<int>(WindowKind::About));
+    refresh();
+    loopUntil([&] { return dialog.closed; });
+    sk_close_window(static_cast<int>(WindowKind::About));
+    about_ = nullptr;
+}
+
+void WebPlatform::messageBox(const std::string& text, const std::string& title) {
+    refresh();
+    Message m;
+    messages_.push_back(&m);
+    sk_message_box(text.c_str(), title.c_str(), 0);
+    loopUntil([&] { return m.answered; });
+    sk_close_message_box();
+    messages_.pop_back();
+}
+
+bool WebPlatform::askYesNo(const std::string& text, const std::string& title) {
+    refresh();
+    Message m;
+    messages_.push_back(&m);
+    sk_message_box(text.c_str(), title.c_str(), 1);
+    loopUntil([&] { return m.answered; });
+    sk_close_message_box();
+    messages_.pop_back();
+    return m.yes;
+}
+
+// --- bringing the page up to date ---
+
+void WebPlatform::setText(const std::string& id, const std::string& text) {
+    auto [it, fresh] = texts_.try_emplace(id, text);
+    if (!fresh && it->second == text) return;
+    it->second = text;
+    sk_set_text(id.c_str(), text.c_str());
+}
+
+void WebPlatform::setShown(const std::string& id, bool shown) {
+    auto [it, fresh] = shown_.try_emplace(id, shown);
+    if (!fresh && it->second == shown) return;
+    it->second = shown;
+    sk_set_shown(id.c_str(), shown ? 1 : 0);
+}
+
+void WebPlatform::refresh() {
+    if (splash_) {
+        setText("lblTitle", splash_->titleLine);
+        setText("lblVersion", splash_->versionLine);
+        setText("lblLoading", splash_->loadingLine);
+    }
+    if (game_) {
+        const Screen& s = game_->screen;
+        if (s.caption != caption_) {
+            caption_ = s.caption;
+            sk_set_caption(caption_.c_str());
+        }
+        for (std::size_t i = 0; i < kPanels.size(); ++i) setText(kPanels[i], s.panels[i]);
+        const auto gauge = [](int which, const GaugeModel& m, std::array<int, 3>& shown) {
+            const std::array<int, 3> now{m.minimum, m.maximum, m.value};
+            if (now == shown) return;
+            shown = now;
+            sk_set_gauge(which, m.minimum, m.maximum, m.value);
+        };
+        gauge(1, s.speedGauge, speedGauge_);
+        gauge(2, s.damageGauge, damageGauge_);
+        const std::array<int, 3> checks{s.musicChecked, s.soundChecked, s.pauseChecked};
+        static constexpr std::array<const char*, 3> kChecks{"mnuMusic", "mnuSound", "mnuPause"};
+        for (std::size_t i = 0; i < checks.size(); ++i) {
+            if (checks[i] == checks_[i]) continue;
+            checks_[i] = checks[i];
+            sk_set_checked(kChecks[i], checks[i]);
+        }
+        const Banner& b = s.banner;
+        setText("lblStart", b.text);
+        setShown("lblStart", b.visible && !b.text.empty());
+    }
+    refreshDialogs();
+}
+
+void WebPlatform::refreshDialogs() {
+    if (SelectCarDialog* d = selectCar_) {
+        const std::array<const std::string*, 5> values{&d->nameText, &d->accelText, &d->brakingText, &d->coastingText,
+                                                       &d->damageText};
+        for (std::size_t i = 0; i < values.size(); ++i) setText(kCarValues[i], *values[i]);
+        setText("frmSelectCar-Text1", d->commentsText);
+        if (!carImageShown_ || d->image.get() != shownCarImage_) {
+            carImageShown_ = true;
+            shownCarImage_ = d->image.get();
+            sk_set_car_image(frames_.idOf(d->image));
+        }
+        for (std::size_t i = 0; i < d->files.size(); ++i)
+            sk_set_checked(("File1-" + std::to_string(i)).c_str(), d->files[i] == d->selectedFile);
+    }
+    if (RoundOverDialog* d = roundOver_) {
+        setText("frmRoundOver-Label1", d->headline);
+        setText("frmRoundOver-Label5", d->bonus);
+        for (std::size_t k = 0; k < d->rows.size(); ++k) {
+            const std::string n = std::to_string(k);
+            setText("frmRoundOver-Label2_" + n, d->rows[k].name);
+            setShown("frmRoundOver-Label2_" + n, d->rows[k].nameVisible);
+            setText("frmRoundOver-Label3_" + n, d->rows[k].count);
+        }
+    }
+    if (CheatDialog* d = cheat_) setText("frmCheat-StatusBar1", d->statusText);
+    if (AboutDialog* d = about_) {
+        setText("frmAbout-lblVersion", d->versionLine);
+        for (std::size_t i = 0; i < d->credits.size(); ++i)
+            setText("frmAbout-lblCredit" + std::to_string(i + 1), d->credits[i]);
+        setText("frmAbout-lblJoke", d->jokeLine);
+    }
+    if (WinGameDialog* d = winGame_) {
+        setText("frmWinGame-Label1", d->headline);
+        setText("frmWinGame-Label2", d->typed);
+        setShown("frmWinGame-Command1", d->buttonsVisible);
+        setShown("frmWinGame-Command2", d->buttonsVisible);
+    }
+}
+
+}  // namespace skidpelt::web

@@ -1,0 +1,33 @@
+// Keeps the whole site in the browser once it has loaded, so that the game
+// plays without a network. The network comes first while there is one, so
+// that the page and its WebAssembly never come from two different builds.
+'use strict';
+var CACHE = 'skidpelt';
+var CORE = ['./', 'index.html', 'skidpelt.css', 'skidpelt-page.js', 'skidpelt.js', 'skidpelt.wasm',
+            'manifest.webmanifest', 'fonts/tahoma.ttf', 'data/files.json',
+            'icons/skidpelt-48.png', 'icons/skidpelt-128.png', 'icons/skidpelt-256.png'];
+
+self.addEventListener('install', function (ev) {
+  ev.waitUntil(caches.open(CACHE).then(function (cache) {
+    return cache.addAll(CORE).then(function () {
+      return fetch('data/files.json').then(function (r) { return r.json(); }).then(function (m) {
+        return cache.addAll(m.files.map(function (f) { return 'data/' + f; }));
+      });
+    });
+  }).then(function () { return self.skipWaiting(); }));
+});
+
+self.addEventListener('activate', function (ev) { ev.waitUntil(self.clients.claim()); });
+
+self.addEventListener('fetch', function (ev) {
+  var req = ev.request;
+  if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
+  ev.respondWith(caches.open(CACHE).then(function (cache) {
+    return fetch(req).then(function (r) {
+      if (r.ok) cache.put(req, r.clone());
+      return r;
+    }, function () {
+      return cache.match(req, { ignoreSearch: true }).then(function (hit) { return hit || Response.error(); });
+    });
+  }));
+});
