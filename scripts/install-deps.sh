@@ -13,7 +13,7 @@ play=(
   libgif-dev libxcb1-dev fonts-wine
 )
 test=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst6
   fluid-soundfont-gm
 )
 fuzz=(clang libclang-rt-14-dev)

@@ -39,9 +39,13 @@ double Playfield::frameIntervalMs() const {
 
 void Playfield::scheduleFrame() {
     if (frameTimer_.isActive()) return;
-    const double since = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() / 1e6 : 1e9;
-    const double wait = frameIntervalMs() - since;
-    frameTimer_.start(wait > 0 ? static_cast<int>(std::ceil(wait)) : 0);
+    if (!clock_.isValid()) clock_.start();
+    const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    // One beat after the last frame was due, not after it fired: the timer's whole
+    // milliseconds and its lateness would otherwise add up frame after frame. A
+    // change after a still spell shows at once, and the beat counts from there.
+    nextBeat_ = std::max(lastBeat_ + frameIntervalMs(), now);
+    frameTimer_.start(static_cast<int>(std::lround(nextBeat_ - now)));
 }
 
 QRegion Playfield::uncovered() const {
@@ -54,7 +58,7 @@ QRegion Playfield::uncovered() const {
 }
 
 void Playfield::frame() {
-    sinceFrame_.start();
+    lastBeat_ = nextBeat_;
     QRegion changes = painter_.takeChanges(screen_) + owed_;
     owed_ = QRegion();
     changes &= uncovered();

@@ -53,7 +53,10 @@ private:
     const Screen& screen_;
     PlayfieldPainter painter_;
     QTimer frameTimer_;
-    QElapsedTimer sinceFrame_;
+    // The display's beat: when the last frame was due, and the next one, in ms of the clock.
+    QElapsedTimer clock_;
+    double lastBeat_ = -1e9;
+    double nextBeat_ = 0;
     // Changes found while painting, which the next frame repaints.
     QRegion owed_;
 };
