@@ -364,6 +364,15 @@ TEST(SoundFontChoice, NoReadableSoundFontIsSaidOnceAndNothingHangs) {
     const fs::path garbage = dir.path() / "garbage.sf2";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     writeFile(garbage, "RIFF....sfbk but nothing after it");
+    // A real soundfont cut short: the libraries under FluidSynth have their own
+    // words for it, which must not reach the player's terminal beside ours.
+    const fs::path damaged = dir.path() / "damaged.sf2";
+    {
+        std::ifstream whole(kSoundFont, std::ios::binary);
+        std::string head(300000, '\0');
+        whole.read(head.data(), std::streamsize(head.size()));
+        writeFile(damaged, head);
+    }
     const fs::path tune = dir.path() / "tune.mid";
     writeFile(tune, pianoTune({60, 64, 67, 72}, 96));
 
@@ -375,6 +384,7 @@ TEST(SoundFontChoice, NoReadableSoundFontIsSaidOnceAndNothingHangs) {
         {"missing", missing.string(), missing.string() + ": no such file"},
         {"fifo", fifo.string(), fifo.string() + ": not a regular file"},
         {"garbage", garbage.string(), garbage.string() + ": not a soundfont"},
+        {"damaged", damaged.string(), damaged.string() + ": not a soundfont"},
         {"none of two", missing.string() + ";" + garbage.string(),
          missing.string() + ": no such file; " + garbage.string() + ": not a soundfont"},
         {"the second of two", missing.string() + ":" + kSoundFont, ""},
@@ -387,7 +397,9 @@ TEST(SoundFontChoice, NoReadableSoundFontIsSaidOnceAndNothingHangs) {
         testing::internal::CaptureStderr();
         auto audio = Audio::open(queue.post());
         audio->awaitSoundFont();
-        const std::string said = ours(testing::internal::GetCapturedStderr());
+        const std::string all = testing::internal::GetCapturedStderr();
+        const std::string said = ours(all);
+        EXPECT_EQ(withoutDiskDriver(all), said) << "only our own line";
         EXPECT_EQ(said, c.said.empty() ? "" : "skidpelt: SDL_SOUNDFONTS names no readable soundfont (" + c.said +
                                                   "), music will be silent\n");
 

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -48,17 +49,30 @@ inline std::vector<std::uint8_t> readAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The disk driver announces itself on standard error; only our lines count.
-inline std::string ours(const std::string& stderrText) {
+// The lines of `stderrText` that `keep` keeps.
+inline std::string linesWhere(const std::string& stderrText, const std::function<bool(std::string_view)>& keep) {
     std::string lines;
     std::size_t start = 0;
     while (start < stderrText.size()) {
         auto end = stderrText.find('\n', start);
         if (end == std::string::npos) end = stderrText.size();
-        if (stderrText.compare(start, 9, "skidpelt:") == 0) lines += stderrText.substr(start, end + 1 - start);
+        const std::string_view line(stderrText.data() + start, end - start);
+        if (keep(line)) lines += stderrText.substr(start, end + 1 - start);
         start = end + 1;
     }
     return lines;
+}
+
+// The disk driver announces itself on standard error; only our lines count.
+inline std::string ours(const std::string& stderrText) {
+    return linesWhere(stderrText, [](std::string_view line) { return line.starts_with("skidpelt:"); });
+}
+
+// Everything on standard error but the disk driver's own announcement.
+inline std::string withoutDiskDriver(const std::string& stderrText) {
+    return linesWhere(stderrText, [](std::string_view line) {
+        return !line.starts_with("CRITICAL: You are using the SDL disk") && !line.starts_with("CRITICAL:  Writing to file [");
+    });
 }
 
 // Stands in for the UI thread's event queue. With a clock, each function
