@@ -40,6 +40,8 @@ public:
 
     // The model may have changed: the next display frame shows it. Never paints.
     void scheduleFrame();
+    // Paints what changed now, outside the beat.
+    void showNow();
 
 protected:
     void paintEvent(QPaintEvent*) override;
