@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,8 @@ public:
     std::vector<double> frames;  // one top-level window update: paint and flush
     std::vector<double> ticks;   // from the first tick of the round
     long paints = 0;             // playfield paints
+    std::vector<double> paintGaps;  // from one playfield paint's start to the next's
+    double lastPaint = 0;
     double startUpMax = 0, countdownMax = 0, playMax = 0;
     double roundStartStretch = 0, roundStartEvent = 0;
     double showMain = 0;  // the splash's last tick, which shows the main window
@@ -151,7 +154,11 @@ public:
         const double dt = wallMs() - t0;
         if (phase == Phase::Measuring) {
             if (frame) frames.push_back(dt);
-            if (paint) ++paints;
+            if (paint) {
+                ++paints;
+                if (lastPaint > 0) paintGaps.push_back(t0 - lastPaint);
+                lastPaint = t0;
+            }
         }
         // A tick, with the window brought up to date after it.
         if (platform && platform->firings(TimerId::Timer1) != ticksBefore &&
@@ -377,6 +384,14 @@ int runRoundChild(int argc, char** argv) {
                     app.roundStartStretch, app.roundStartEvent, app.countdownMax, app.startUpMax,
                     app.accelTickGap, app.showMain, percentile(app.ticks, 0.99), percentile(app.ticks, 1.0));
                 report = line;
+                // How far a frame came after the display's beat: the gaps between
+                // paints against the beat, which Qt reports for the screen.
+                const double beat = 1000.0 / main->screen()->refreshRate();
+                char gaps[256];
+                std::snprintf(gaps, sizeof gaps, " beat_ms=%.3f paint_gap_min_ms=%.3f paint_gap_p50_ms=%.3f paint_gap_max_ms=%.3f frame_late_max_ms=%.3f",
+                              beat, percentile(app.paintGaps, 0.0), percentile(app.paintGaps, 0.5),
+                              percentile(app.paintGaps, 1.0), std::max(0.0, percentile(app.paintGaps, 1.0) - beat));
+                report += gaps;
                 if (QGuiApplication::platformName() != QLatin1String("xcb")) finish();
                 app.phase = Phase::KeyToPixel;
                 watchKeys();
