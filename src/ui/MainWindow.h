@@ -42,6 +42,8 @@ public:
     void scheduleFrame();
     // Paints what changed now, outside the beat.
     void showNow();
+    // A frame is due and not yet painted. For tests, which wait for it rather than for a time.
+    bool framePending() const { return frameTimer_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
