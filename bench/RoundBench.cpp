@@ -368,6 +368,8 @@ int runRoundChild(int argc, char** argv) {
                     const auto was = threadsStart.find(name);
                     const double pct = 100.0 * (ns - (was == threadsStart.end() ? 0 : was->second)) / 1e6 / wall;
                     if (pct >= 0.005) byThread += " cpu_pct_" + name + "=" + std::to_string(pct);
+                    // The renderer works ahead, before the ten seconds: what it took in all.
+                    if (name == "skidpelt_music") byThread += " music_cpu_ms_since_start=" + std::to_string(ns / 1e6);
                 }
                 const auto [rss, rssPeak] = residentMb();
                 char line[4096];
