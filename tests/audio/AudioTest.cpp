@@ -312,8 +312,8 @@ TEST_F(DoneNotification, NotReportedAfterStopOrClose) {
 TEST_F(DoneNotification, PlayAfterStopResumesWhereTheTuneWas) {
     command(longTune_, "open");
     auto mark = output_.mark([&] { command(longTune_, "play"); });
-    runUntil(mark + at(5.0));
-    audio_->midi().command("stop");
+    output_.at(mark + at(5.0), [&] { audio_->midi().command("stop"); });
+    runWhile([&] { return !output_.done(); });
     mark = output_.mark([&] { audio_->midi().command("play"); });
     runWhile([&] { return done_ < 1; });
     // Three seconds were left of the eight (plus the last note's release);

@@ -167,6 +167,19 @@ public:
         return at;
     }
 
+    // Runs `act` on the audio thread, between two buffers, once the output has
+    // reached `position`: a command placed in the output's time however late
+    // the test thread gets to run. One at a time; done() says when it has run.
+    void at(std::uintmax_t position, std::function<void()> act) {
+        std::lock_guard lock(actMutex_);
+        actAt_ = position;
+        act_ = std::move(act);
+    }
+    bool done() {
+        std::lock_guard lock(actMutex_);
+        return !act_;
+    }
+
     std::uintmax_t written() const {
         std::error_code ec;
         auto size = fs::file_size(file_, ec);
@@ -214,7 +227,13 @@ public:
 
 private:
     static void SDLCALL counted(void* self, Uint8*, int bytes) {
-        static_cast<DiskOutput*>(self)->mixed_ += std::uintmax_t(bytes);
+        auto* out = static_cast<DiskOutput*>(self);
+        const std::uintmax_t now = out->mixed_ += std::uintmax_t(bytes);
+        std::lock_guard lock(out->actMutex_);
+        if (out->act_ && now >= out->actAt_) {
+            out->act_();
+            out->act_ = nullptr;
+        }
     }
     // The mixer's device: the one open and not stopped (SDL_mixer does not say its id).
     static SDL_AudioDeviceID openDevice() {
@@ -226,6 +245,9 @@ private:
 
     fs::path file_;
     std::atomic<std::uintmax_t> mixed_{0};
+    std::mutex actMutex_;
+    std::function<void()> act_;
+    std::uintmax_t actAt_ = 0;
 };
 
 // Both General MIDI soundfonts a Debian machine may have; tests skip the ones missing.

@@ -334,8 +334,9 @@ TEST_P(Loop, TheRepeatFollowsTheLastBarWithoutAGap) {
         midi.setFileName(file.string());
         command("open");
         const auto mark = output_.mark([&] { command("play"); });
-        output_.runWhile([&] { return output_.written() < mark + at(5 * barSeconds); }, [] {});
-        command("stop");
+        // Stopped in the repeat's second bar, before its end, in the output's own time.
+        output_.at(mark + at(5 * barSeconds), [&] { command("stop"); });
+        output_.runWhile([&] { return !output_.done(); }, [] {});
         ASSERT_EQ(done.size(), 1u) << "the tune never came to its end";
         const auto onset = sig::envelope(output_.mono(mark, mark + at(1)), kFrameRate, 0.001);
         const auto start = mark + at(0.001 * double(std::find_if(onset.begin(), onset.end(), [](double w) {
