@@ -6,6 +6,8 @@
 // away from its event loop, the round start and the start-up on their own.
 #include "RoundBench.h"
 
+#include "KeyToPixel.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -30,12 +33,15 @@
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "game/Game.h"
 #include "ui/MainWindow.h"
 #include "ui/Program.h"
 #include "ui/QtPlatform.h"
+#include "ui/Twips.h"
 
 namespace skidpelt::bench {
 namespace {
@@ -43,6 +49,11 @@ namespace {
 constexpr const char* kChildVariable = "SKIDPELT_ROUND_BENCH";
 constexpr double kMeasureMs = 10000;
 constexpr int kKeyRepeatMs = 33;
+// Under X, after the ten seconds: presses read back from the screen, then the
+// game paused (the tune plays on) for a while with nothing else to do.
+constexpr int kPresses = 80;
+constexpr int kPausedSettleMs = 1000;
+constexpr int kPausedMeasureMs = 5000;
 // A round the ten seconds cannot end: round 4's quota of 100 and a car that does
 // not wreck. The damage limit is the only value changed from the car file.
 constexpr i16 kRoundBefore = 3;
@@ -102,7 +113,7 @@ double percentile(std::vector<double> v, double p) {
     return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
 }
 
-enum class Phase { StartUp, NewGame, Countdown, Accelerating, Measuring };
+enum class Phase { StartUp, NewGame, Countdown, Accelerating, Measuring, KeyToPixel, Paused };
 
 // Times every event the UI thread handles. What the thread does between two
 // waits of its event loop adds up to one stretch away from the loop.
@@ -118,6 +129,8 @@ public:
     std::vector<double> frames;  // one top-level window update: paint and flush
     std::vector<double> ticks;   // from the first tick of the round
     long paints = 0;             // playfield paints
+    std::vector<double> paintGaps;  // from one playfield paint's start to the next's
+    double lastPaint = 0;
     double startUpMax = 0, countdownMax = 0, playMax = 0;
     double roundStartStretch = 0, roundStartEvent = 0;
     double showMain = 0;  // the splash's last tick, which shows the main window
@@ -141,7 +154,11 @@ public:
         const double dt = wallMs() - t0;
         if (phase == Phase::Measuring) {
             if (frame) frames.push_back(dt);
-            if (paint) ++paints;
+            if (paint) {
+                ++paints;
+                if (lastPaint > 0) paintGaps.push_back(t0 - lastPaint);
+                lastPaint = t0;
+            }
         }
         // A tick, with the window brought up to date after it.
         if (platform && platform->firings(TimerId::Timer1) != ticksBefore &&
@@ -248,6 +265,69 @@ int runRoundChild(int argc, char** argv) {
     std::map<std::string, double> threadsStart;
     long ticksStart = 0;
     std::uint32_t roundsEndedStart = 0;
+    std::string report;
+    auto finish = [&] {
+        std::printf("%s\n", report.c_str());
+        std::fflush(stdout);
+        std::_Exit(0);
+    };
+    auto* key = new QTimer(&app);
+    // With the game paused and nothing else running: what the process takes
+    // while the tune plays on.
+    auto measurePaused = [&] {
+        app.phase = Phase::Paused;
+        key->stop();
+        watch->stop();
+        main->pauseAction()->trigger();
+        QTimer::singleShot(kPausedSettleMs, [&] {
+            const double wall0 = wallMs(), cpu0 = processCpuMs();
+            QTimer::singleShot(kPausedMeasureMs, [&, wall0, cpu0] {
+                if (!game.state.paused) fail("not_paused");
+                char more[128];
+                std::snprintf(more, sizeof more, " paused_cpu_pct=%.3f",
+                              100.0 * (processCpuMs() - cpu0) / (wallMs() - wall0));
+                report += more;
+                finish();
+            });
+        });
+    };
+    // The row through the car's middle, from one press's reach left of it to
+    // one right, in the window's device pixels.
+    auto watchKeys = [&] {
+        const CarSprite& car = game.screen.car;
+        const double dpr = main->devicePixelRatioF();
+        const QPoint at = main->playfield()->mapTo(main, QPoint(0, 0));
+        const float step = game.state.scrollStep;
+        const float road0 = layout::kRoad.left, road1 = layout::kRoad.left + layout::kRoad.width;
+        auto dev = [&](float twipsX, int offset) { return static_cast<int>(std::lround((ui::px(twipsX) + offset) * dpr)); };
+        WatchedRow row;
+        row.window = main->winId();
+        row.y = dev(car.top + car.height / 2, at.y());
+        row.left = dev(std::max(road0, car.left - step - 60), at.x());
+        row.right = dev(std::min(road1, car.left + car.width + step + 60), at.x());
+        row.skipLeft = dev(layout::kDashLeft, at.x()) - 1;
+        row.skipRight = dev(layout::kDashLeft + layout::kDashWidth, at.x()) + 1;
+        auto* done = new QTimer(&app);
+        auto result = std::make_shared<KeyToPixel>();
+        auto ready = std::make_shared<std::atomic<bool>>(false);
+        std::thread([row, result, ready] {
+            *result = measureKeyToPixel(row, kPresses);
+            *ready = true;
+        }).detach();
+        done->setInterval(100);
+        QObject::connect(done, &QTimer::timeout, [&, done, result, ready] {
+            if (!*ready) return;
+            done->stop();
+            if (!result->error.empty()) fail(result->error);
+            char more[256];
+            std::snprintf(more, sizeof more, " key_to_pixel_p50_ms=%.2f key_to_pixel_p99_ms=%.2f key_to_pixel_max_ms=%.2f key_presses_unseen=%d",
+                          percentile(result->ms, 0.5), percentile(result->ms, 0.99), percentile(result->ms, 1.0),
+                          result->unseen);
+            report += more;
+            measurePaused();
+        });
+        done->start();
+    };
     QObject::connect(watch, &QTimer::timeout, [&] {
         switch (app.phase) {
             case Phase::StartUp:
@@ -288,13 +368,16 @@ int runRoundChild(int argc, char** argv) {
                     const auto was = threadsStart.find(name);
                     const double pct = 100.0 * (ns - (was == threadsStart.end() ? 0 : was->second)) / 1e6 / wall;
                     if (pct >= 0.005) byThread += " cpu_pct_" + name + "=" + std::to_string(pct);
+                    // The renderer works ahead, before the ten seconds: what it took in all.
+                    if (name == "skidpelt_music") byThread += " music_cpu_ms_since_start=" + std::to_string(ns / 1e6);
                 }
                 const auto [rss, rssPeak] = residentMb();
-                std::printf(
+                char line[4096];
+                std::snprintf(line, sizeof line,
                     "ROUND rss_mb=%.1f rss_peak_mb=%.1f%s ticks_per_s=%.2f nominal_ticks_per_s=%.2f tick_pace_pct=%.2f frames_per_s=%.2f "
                     "frames_painted_per_s=%.2f cpu_pct=%.2f ui_cpu_pct=%.2f frame_p50_ms=%.4f frame_p99_ms=%.4f "
                     "frame_max_ms=%.4f away_max_ms=%.4f round_start_ms=%.4f round_start_event_ms=%.4f "
-                    "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f show_main_ms=%.4f tick_p99_ms=%.4f tick_max_ms=%.4f\n",
+                    "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f show_main_ms=%.4f tick_p99_ms=%.4f tick_max_ms=%.4f",
                     rss, rssPeak, byThread.c_str(), ticks * 1000.0 / wall, nominal, 100.0 * ticks * 1000.0 / wall / nominal,
                     static_cast<double>(app.frames.size()) * 1000.0 / wall,
                     static_cast<double>(app.paints) * 1000.0 / wall, 100.0 * (processCpuMs() - cpuStart) / wall,
@@ -302,19 +385,31 @@ int runRoundChild(int argc, char** argv) {
                     percentile(app.frames, 0.99), percentile(app.frames, 1.0), app.playMax,
                     app.roundStartStretch, app.roundStartEvent, app.countdownMax, app.startUpMax,
                     app.accelTickGap, app.showMain, percentile(app.ticks, 0.99), percentile(app.ticks, 1.0));
-                std::fflush(stdout);
-                std::_Exit(0);
+                report = line;
+                // How far a frame came after the display's beat: the gaps between
+                // paints against the beat, which Qt reports for the screen.
+                const double beat = 1000.0 / main->screen()->refreshRate();
+                char gaps[256];
+                std::snprintf(gaps, sizeof gaps, " beat_ms=%.3f paint_gap_min_ms=%.3f paint_gap_p50_ms=%.3f paint_gap_max_ms=%.3f frame_late_max_ms=%.3f",
+                              beat, percentile(app.paintGaps, 0.0), percentile(app.paintGaps, 0.5),
+                              percentile(app.paintGaps, 1.0), std::max(0.0, percentile(app.paintGaps, 1.0) - beat));
+                report += gaps;
+                if (QGuiApplication::platformName() != QLatin1String("xcb")) finish();
+                app.phase = Phase::KeyToPixel;
+                watchKeys();
+                return;
             }
+            case Phase::KeyToPixel:
+            case Phase::Paused: return;
         }
     });
     watch->start();
 
     // Up held from the start of the round, as a keyboard repeats it.
-    auto* key = new QTimer(&app);
     key->setInterval(kKeyRepeatMs);
     int presses = 0;
     QObject::connect(key, &QTimer::timeout, [&] {
-        if (app.phase != Phase::Accelerating && app.phase != Phase::Measuring) return;
+        if (app.phase != Phase::Accelerating && app.phase != Phase::Measuring && app.phase != Phase::KeyToPixel) return;
         QCoreApplication::postEvent(main, new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(),
                                                         presses++ > 0));
     });

@@ -9,6 +9,7 @@
 #ifdef SKIDPELT_BENCH_PAINT
 #include "BenchApp.h"
 #include "RoundBench.h"
+#include "StartBench.h"
 #endif
 
 namespace {
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
 #ifdef SKIDPELT_BENCH_PAINT
     if (skidpelt::bench::isRoundChild()) return skidpelt::bench::runRoundChild(argc, argv);
     skidpelt::bench::registerRoundBenchmarks();
+    skidpelt::bench::registerStartBenchmarks();
 #endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -40,9 +40,15 @@ double Playfield::frameIntervalMs() const {
 
 void Playfield::scheduleFrame() {
     if (frameTimer_.isActive()) return;
-    const double since = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() / 1e6 : 1e9;
-    const double wait = frameIntervalMs() - since;
-    frameTimer_.start(wait > 0 ? static_cast<int>(std::ceil(wait)) : 0);
+    if (!clock_.isValid()) clock_.start();
+    const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    // One beat after the last frame was due, not after it fired: the timer's whole
+    // milliseconds and its lateness would otherwise add up frame after frame. A
+    // change after a still spell shows at once, and the beat counts from there.
+    nextBeat_ = std::max(lastBeat_ + frameIntervalMs(), now);
+    // Painted a little ahead, so that the pixels are out by the beat.
+    constexpr double kPaintAheadMs = 2;
+    frameTimer_.start(static_cast<int>(std::lround(std::max(0.0, nextBeat_ - kPaintAheadMs - now))));
 }
 
 QRegion Playfield::uncovered() const {
@@ -55,11 +61,17 @@ QRegion Playfield::uncovered() const {
 }
 
 void Playfield::frame() {
-    sinceFrame_.start();
+    lastBeat_ = nextBeat_;
+    showNow();
+}
+
+void Playfield::showNow() {
     QRegion changes = painter_.takeChanges(screen_) + owed_;
     owed_ = QRegion();
     changes &= uncovered();
-    if (!changes.isEmpty()) update(changes);
+    // Painted and flushed now: update() would wait for the window's next update
+    // request, which comes a few milliseconds later.
+    if (!changes.isEmpty()) repaint(changes);
 }
 
 void Playfield::paintEvent(QPaintEvent* event) {
@@ -217,6 +229,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // a menu shortcut stays out of the key handler.
         if (type == QEvent::KeyPress) hub_->keyDown(InputHub::Source::Keyboard, vk, shift);
         else if (!ke->isAutoRepeat()) hub_->keyUp(InputHub::Source::Keyboard, vk, shift);
+        // What a key press moves is shown at once, off the beat: waiting for the
+        // next beat would cost up to a whole frame. A held key's repeats keep to it.
+        if (type == QEvent::KeyPress && !ke->isAutoRepeat()) playfield_->showNow();
     }
     // No control of this window has any use for keys.
     return true;

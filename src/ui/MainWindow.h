@@ -41,6 +41,10 @@ public:
 
     // The model may have changed: the next display frame shows it. Never paints.
     void scheduleFrame();
+    // Paints what changed now, outside the beat.
+    void showNow();
+    // A frame is due and not yet painted. For tests, which wait for it rather than for a time.
+    bool framePending() const { return frameTimer_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -54,7 +58,10 @@ private:
     const Screen& screen_;
     PlayfieldPainter painter_;
     QTimer frameTimer_;
-    QElapsedTimer sinceFrame_;
+    // The display's beat: when the last frame was due, and the next one, in ms of the clock.
+    QElapsedTimer clock_;
+    double lastBeat_ = -1e9;
+    double nextBeat_ = 0;
     // Changes found while painting, which the next frame repaints.
     QRegion owed_;
 };

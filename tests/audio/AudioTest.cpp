@@ -104,7 +104,7 @@ protected:
         runWhile([&] { return written() < bytes; });
     }
     void runWhile(const std::function<bool()>& pending) {
-        testing_audio::runWhile(pending, [this] { queue_.drain(); });
+        output_.runWhile(pending, [this] { queue_.drain(); });
     }
 
     // Root mean square of the samples in [from, to) of the output, in steps of the 16-bit scale.
@@ -125,7 +125,7 @@ protected:
     fs::path shortTune_ = dir_.path() / "short.mid";
     fs::path longHit_ = dir_.path() / "long.wav";
     fs::path shortHit_ = dir_.path() / "short.wav";
-    PostQueue queue_;
+    PostQueue queue_{[this] { return output_.mixed(); }};
     std::unique_ptr<Audio> audio_;
     std::string openMessages_;
 };
@@ -140,37 +140,31 @@ TEST_F(DiskAudio, MusicAndHitsComeOutAndStopSilencesTheMusic) {
     midi.setFileName(longTune_.string());
     midi.command("open");
 
-    midi.command("play");
-    auto mark = written();
+    auto mark = output_.mark([&] { midi.command("play"); });
     const double playing = rmsAfter(mark, 0.1, 0.5);
     EXPECT_GT(playing, kLoud);
 
-    midi.command("stop");
-    mark = written();
+    mark = output_.mark([&] { midi.command("stop"); });
     const double stopped = rmsAfter(mark, 0.2, 0.7);
     EXPECT_LT(stopped, kSilent);
 
-    midi.command("play");
-    mark = written();
+    mark = output_.mark([&] { midi.command("play"); });
     const double resumed = rmsAfter(mark, 0.1, 0.4);
     EXPECT_GT(resumed, kLoud);
     midi.command("stop");
 
-    audio_->playSound(longHit_.string());
-    mark = written();
+    mark = output_.mark([&] { audio_->playSound(longHit_.string()); });
     const double hit = rmsAfter(mark, 0.1, 0.5);
     EXPECT_GT(hit, kLoud);
 
     // The 3-second hit would still be sounding had the short one gone to
     // another channel.
-    audio_->playSound(shortHit_.string());
-    mark = written();
+    mark = output_.mark([&] { audio_->playSound(shortHit_.string()); });
     const double cutOff = rmsAfter(mark, 0.2, 0.6);
     EXPECT_LT(cutOff, kSilent);
 
     // Decoded once, played again.
-    audio_->playSound(longHit_.string());
-    mark = written();
+    mark = output_.mark([&] { audio_->playSound(longHit_.string()); });
     EXPECT_GT(rmsAfter(mark, 0.1, 0.5), kLoud);
 
     std::cout << "RMS: playing " << playing << ", stopped " << stopped << ", resumed " << resumed
@@ -214,13 +208,14 @@ TEST_F(DiskAudio, FilesThatGiveNoSoundAreNamedOnceAndLeaveNothingOpen) {
 
         testing::internal::CaptureStderr();
         midi.setFileName(c.file.string());
-        for (int twice = 0; twice < 2; ++twice) {
-            midi.command("open");
-            midi.command("play");
-            audio_->playSound(c.file.string());
-        }
+        const auto mark = output_.mark([&] {
+            for (int twice = 0; twice < 2; ++twice) {
+                midi.command("open");
+                midi.command("play");
+                audio_->playSound(c.file.string());
+            }
+        });
         // The notes of the tune let go die away; the tune itself plays on no further.
-        const auto mark = written();
         EXPECT_LT(rmsAfter(mark, 2.0, 2.5), kSilent);
         const std::string said = ours(testing::internal::GetCapturedStderr());
         const std::string tuneLine = "skidpelt: cannot play tune " + c.file.string() + ": " + c.tuneReason;
@@ -237,8 +232,7 @@ TEST_F(DiskAudio, PreloadedSoundPlaysWithoutItsFile) {
     audio_->preloadSound(shortHit_.string());
     fs::remove(shortHit_);
     testing::internal::CaptureStderr();
-    audio_->playSound(shortHit_.string());
-    const auto mark = written();
+    const auto mark = output_.mark([&] { audio_->playSound(shortHit_.string()); });
     EXPECT_GT(rmsAfter(mark, 0.0, 0.1), kLoud);
     EXPECT_EQ(ours(testing::internal::GetCapturedStderr()), "");
 }
@@ -259,7 +253,7 @@ protected:
         if (IsSkipped()) return;
         audio_->onMidiDone([this] {
             ++done_;
-            doneAt_ = written();
+            doneAt_ = queue_.postedAt();
         });
         audio_->onWavDone([this] { ++wavDone_; });
         audio_->midi().setDeviceType("Sequencer");
@@ -302,9 +296,11 @@ TEST_F(DoneNotification, NotReportedAfterStopOrClose) {
             SCOPED_TRACE(std::string(p.name) + " " + cmd);
             p.done = 0;
             p.player.setFileName(p.file.string());
-            p.player.command("open");
-            p.player.command("play");
-            p.player.command(cmd);
+            output_.mark([&] {
+                p.player.command("open");
+                p.player.command("play");
+                p.player.command(cmd);
+            });
             // Left playing, either would be over (the tune's last release
             // included) well before this.
             runUntil(written() + at(6.0));
@@ -315,12 +311,10 @@ TEST_F(DoneNotification, NotReportedAfterStopOrClose) {
 
 TEST_F(DoneNotification, PlayAfterStopResumesWhereTheTuneWas) {
     command(longTune_, "open");
-    auto mark = written();
-    command(longTune_, "play");
-    runUntil(mark + at(5.0));
-    audio_->midi().command("stop");
-    mark = written();
-    audio_->midi().command("play");
+    auto mark = output_.mark([&] { command(longTune_, "play"); });
+    output_.at(mark + at(5.0), [&] { audio_->midi().command("stop"); });
+    runWhile([&] { return !output_.done(); });
+    mark = output_.mark([&] { audio_->midi().command("play"); });
     runWhile([&] { return done_ < 1; });
     // Three seconds were left of the eight (plus the last note's release);
     // starting over would take all eight again.
@@ -331,8 +325,7 @@ TEST_F(DoneNotification, SecondOpenReplacesTheFirstTune) {
     command(longTune_, "open");
     command(longTune_, "play");
     command(shortTune_, "open");
-    const auto mark = written();
-    command(shortTune_, "play");
+    const auto mark = output_.mark([&] { command(shortTune_, "play"); });
     runWhile([&] { return done_ < 1; });
     // The short tune's end, not the long one's.
     EXPECT_LT(doneAt_, mark + at(6.0));
@@ -371,6 +364,15 @@ TEST(SoundFontChoice, NoReadableSoundFontIsSaidOnceAndNothingHangs) {
     const fs::path garbage = dir.path() / "garbage.sf2";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     writeFile(garbage, "RIFF....sfbk but nothing after it");
+    // A real soundfont cut short: the libraries under FluidSynth have their own
+    // words for it, which must not reach the player's terminal beside ours.
+    const fs::path damaged = dir.path() / "damaged.sf2";
+    {
+        std::ifstream whole(kSoundFont, std::ios::binary);
+        std::string head(300000, '\0');
+        whole.read(head.data(), std::streamsize(head.size()));
+        writeFile(damaged, head);
+    }
     const fs::path tune = dir.path() / "tune.mid";
     writeFile(tune, pianoTune({60, 64, 67, 72}, 96));
 
@@ -382,6 +384,7 @@ TEST(SoundFontChoice, NoReadableSoundFontIsSaidOnceAndNothingHangs) {
         {"missing", missing.string(), missing.string() + ": no such file"},
         {"fifo", fifo.string(), fifo.string() + ": not a regular file"},
         {"garbage", garbage.string(), garbage.string() + ": not a soundfont"},
+        {"damaged", damaged.string(), damaged.string() + ": not a soundfont"},
         {"none of two", missing.string() + ";" + garbage.string(),
          missing.string() + ": no such file; " + garbage.string() + ": not a soundfont"},
         {"the second of two", missing.string() + ":" + kSoundFont, ""},
@@ -394,15 +397,16 @@ TEST(SoundFontChoice, NoReadableSoundFontIsSaidOnceAndNothingHangs) {
         testing::internal::CaptureStderr();
         auto audio = Audio::open(queue.post());
         audio->awaitSoundFont();
-        const std::string said = ours(testing::internal::GetCapturedStderr());
+        const std::string all = testing::internal::GetCapturedStderr();
+        const std::string said = ours(all);
+        EXPECT_EQ(withoutDiskDriver(all), said) << "only our own line";
         EXPECT_EQ(said, c.said.empty() ? "" : "skidpelt: SDL_SOUNDFONTS names no readable soundfont (" + c.said +
                                                   "), music will be silent\n");
 
         audio->midi().setFileName(tune.string());
         audio->midi().command("open");
-        audio->midi().command("play");
-        const auto mark = output.written();
-        runWhile([&] { return output.written() < mark + at(0.5); }, [&] { queue.drain(); });
+        const auto mark = output.mark([&] { audio->midi().command("play"); });
+        output.runWhile([&] { return output.written() < mark + at(0.5); }, [&] { queue.drain(); });
         const double heard = 32768 * sig::rms(output.mono(mark + at(0.1), mark + at(0.5)));
         if (c.said.empty()) {
             EXPECT_GT(heard, 300);

@@ -2,9 +2,15 @@
 // The players through SDL's disk driver: the mixed output lands in a raw file
 // (16-bit stereo at 44100 Hz, as opened), which we measure stretch by stretch.
 // The driver runs as fast as it can, so "later" is counted in bytes of output,
-// not in wall-clock time.
+// never in wall-clock time, and a command's place in the output is taken with
+// the mixer held still: where it lands does not depend on how the test thread
+// and the audio thread are scheduled.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +22,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,44 +49,72 @@ inline std::vector<std::uint8_t> readAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The disk driver announces itself on standard error; only our lines count.
-inline std::string ours(const std::string& stderrText) {
+// The lines of `stderrText` that `keep` keeps.
+inline std::string linesWhere(const std::string& stderrText, const std::function<bool(std::string_view)>& keep) {
     std::string lines;
     std::size_t start = 0;
     while (start < stderrText.size()) {
         auto end = stderrText.find('\n', start);
         if (end == std::string::npos) end = stderrText.size();
-        if (stderrText.compare(start, 9, "skidpelt:") == 0) lines += stderrText.substr(start, end + 1 - start);
+        const std::string_view line(stderrText.data() + start, end - start);
+        if (keep(line)) lines += stderrText.substr(start, end + 1 - start);
         start = end + 1;
     }
     return lines;
 }
 
-// Stands in for the UI thread's event queue.
+// The disk driver announces itself on standard error; only our lines count.
+inline std::string ours(const std::string& stderrText) {
+    return linesWhere(stderrText, [](std::string_view line) { return line.starts_with("skidpelt:"); });
+}
+
+// Everything on standard error but the disk driver's own announcement.
+inline std::string withoutDiskDriver(const std::string& stderrText) {
+    return linesWhere(stderrText, [](std::string_view line) {
+        return !line.starts_with("CRITICAL: You are using the SDL disk") && !line.starts_with("CRITICAL:  Writing to file [");
+    });
+}
+
+// Stands in for the UI thread's event queue. With a clock, each function
+// posted is stamped with the clock's time then, read by postedAt() while it runs.
 class PostQueue {
 public:
+    PostQueue() = default;
+    explicit PostQueue(std::function<std::uintmax_t()> clock) : clock_(std::move(clock)) {}
+
     std::function<void(std::function<void()>)> post() {
         return [this](std::function<void()> f) {
+            const std::uintmax_t now = clock_ ? clock_() : 0;
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(f));
+            queue_.push_back({now, std::move(f)});
         };
     }
     void drain() {
-        std::deque<std::function<void()>> ready;
+        std::deque<Posted> ready;
         {
             std::lock_guard lock(mutex_);
             ready.swap(queue_);
         }
-        for (auto& f : ready) f();
+        for (auto& p : ready) {
+            postedAt_ = p.at;
+            p.f();
+        }
     }
     bool empty() {
         std::lock_guard lock(mutex_);
         return queue_.empty();
     }
+    std::uintmax_t postedAt() const { return postedAt_; }
 
 private:
+    struct Posted {
+        std::uintmax_t at;
+        std::function<void()> f;
+    };
+    std::function<std::uintmax_t()> clock_;
     std::mutex mutex_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Posted> queue_;
+    std::uintmax_t postedAt_ = 0;
 };
 
 class ScopedDir {
@@ -103,18 +138,72 @@ private:
 };
 
 // Points SDL at a file in `dir` and reads back what the mixer wrote there.
+// The bytes mixed are counted as the mixer hands them on, so the count is the
+// output's own time: byte N of the count is byte N of the file.
 class DiskOutput {
 public:
     explicit DiskOutput(const fs::path& dir) : file_(dir / "out.raw") {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);
+        Mix_SetPostMix(&DiskOutput::counted, this);
+    }
+    ~DiskOutput() { Mix_SetPostMix(nullptr, nullptr); }
+    DiskOutput(const DiskOutput&) = delete;
+    DiskOutput& operator=(const DiskOutput&) = delete;
+
+    // The output's time: bytes mixed so far. Read on the audio thread, in a
+    // player's callback, it is where the buffer being mixed starts.
+    std::uintmax_t mixed() const { return mixed_.load(); }
+
+    // Runs `act` with the mixer held between two buffers and returns where in
+    // the output its effect begins.
+    std::uintmax_t mark(const std::function<void()>& act) const {
+        const SDL_AudioDeviceID device = openDevice();
+        SDL_LockAudioDevice(device);
+        act();
+        const std::uintmax_t at = mixed_.load();
+        SDL_UnlockAudioDevice(device);
+        return at;
+    }
+
+    // Runs `act` on the audio thread, between two buffers, once the output has
+    // reached `position`: a command placed in the output's time however late
+    // the test thread gets to run. One at a time; done() says when it has run.
+    void at(std::uintmax_t position, std::function<void()> act) {
+        std::lock_guard lock(actMutex_);
+        actAt_ = position;
+        act_ = std::move(act);
+    }
+    bool done() {
+        std::lock_guard lock(actMutex_);
+        return !act_;
     }
 
     std::uintmax_t written() const {
         std::error_code ec;
         auto size = fs::file_size(file_, ec);
         return ec ? 0 : size;
+    }
+
+    // Keeps `turn` running (the stand-in UI queue) until `pending` is false.
+    // Only an output that stops for good fails: the guard is there so that a
+    // stalled mixer fails rather than hangs, and a busy machine slows the
+    // output but never holds it still this long.
+    void runWhile(const std::function<bool()>& pending, const std::function<void()>& turn) const {
+        constexpr auto kStalled = std::chrono::seconds(60);
+        auto deadline = std::chrono::steady_clock::now() + kStalled;
+        std::uintmax_t last = mixed();
+        while (pending()) {
+            turn();
+            if (mixed() != last) {
+                last = mixed();
+                deadline = std::chrono::steady_clock::now() + kStalled;
+            }
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "output stalled";
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        turn();
     }
 
     // Samples of both channels, interleaved, in [from, to) bytes of the output.
@@ -137,20 +226,29 @@ public:
     }
 
 private:
-    fs::path file_;
-};
-
-// Keeps `turn` running (the stand-in UI queue) until `pending` is false; a
-// stalled mixer fails rather than hangs.
-inline void runWhile(const std::function<bool()>& pending, const std::function<void()>& turn) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (pending()) {
-        turn();
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "output stalled";
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    static void SDLCALL counted(void* self, Uint8*, int bytes) {
+        auto* out = static_cast<DiskOutput*>(self);
+        const std::uintmax_t now = out->mixed_ += std::uintmax_t(bytes);
+        std::lock_guard lock(out->actMutex_);
+        if (out->act_ && now >= out->actAt_) {
+            out->act_();
+            out->act_ = nullptr;
+        }
     }
-    turn();
-}
+    // The mixer's device: the one open and not stopped (SDL_mixer does not say its id).
+    static SDL_AudioDeviceID openDevice() {
+        for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+            if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+        ADD_FAILURE() << "no audio device open";
+        return 0;
+    }
+
+    fs::path file_;
+    std::atomic<std::uintmax_t> mixed_{0};
+    std::mutex actMutex_;
+    std::function<void()> act_;
+    std::uintmax_t actAt_ = 0;
+};
 
 // Both General MIDI soundfonts a Debian machine may have; tests skip the ones missing.
 struct SoundFont {

@@ -42,9 +42,8 @@ protected:
 
     // One sound alone, from its first sample to its last.
     sig::Samples heard(const char* file) {
-        audio_->playSound((dataFolder() / file).string());
-        const auto mark = output_.written();
-        runWhile([&] { return output_.written() < mark + at(1.5); }, [&] { queue_.drain(); });
+        const auto mark = output_.mark([&] { audio_->playSound((dataFolder() / file).string()); });
+        output_.runWhile([&] { return output_.written() < mark + at(1.5); }, [&] { queue_.drain(); });
         return trimmed(output_.mono(mark, mark + at(1.5)));
     }
 
@@ -115,18 +114,18 @@ TEST_P(Mix, HitsOverTheMusicNeverReachFullScale) {
     std::vector<std::uintmax_t> marks, rounds;
     for (int round = 1; round <= 4; ++round) {
         midi.setFileName((dataFolder() / "music" / (std::to_string(round) + ".mid")).string());
-        midi.command("open");
-        midi.command("play");
-        const auto from = output_.written();
+        const auto from = output_.mark([&] {
+            midi.command("open");
+            midi.command("play");
+        });
         rounds.push_back(from);
         std::uintmax_t next = from + at(1.0);
         int n = 0;
-        runWhile([&] { return output_.written() < from + at(15.0); },
+        output_.runWhile([&] { return output_.written() < from + at(15.0); },
                  [&] {
                      queue_.drain();
                      if (output_.written() < next) return;
-                     audio_->playSound(hits[marks.size() % 2]);
-                     marks.push_back(output_.written());
+                     marks.push_back(output_.mark([&] { audio_->playSound(hits[marks.size() % 2]); }));
                      ++n;
                      next += at(n >= 3 && n < 8 ? 0.15 : 2.5);
                  });
@@ -307,7 +306,7 @@ TEST_P(Loop, TheRepeatFollowsTheLastBarWithoutAGap) {
     };
     // Run on the audio thread, before the buffer that holds the end is written out.
     audio_->onMidiDone([&] {
-        done.push_back(output_.written());
+        done.push_back(output_.mixed());
         midi.command("play");
     });
     for (int round = 1; round <= 4; ++round) {
@@ -334,10 +333,10 @@ TEST_P(Loop, TheRepeatFollowsTheLastBarWithoutAGap) {
         done.clear();
         midi.setFileName(file.string());
         command("open");
-        const auto mark = output_.written();
-        command("play");
-        runWhile([&] { return output_.written() < mark + at(5 * barSeconds); }, [] {});
-        command("stop");
+        const auto mark = output_.mark([&] { command("play"); });
+        // Stopped in the repeat's second bar, before its end, in the output's own time.
+        output_.at(mark + at(5 * barSeconds), [&] { command("stop"); });
+        output_.runWhile([&] { return !output_.done(); }, [] {});
         ASSERT_EQ(done.size(), 1u) << "the tune never came to its end";
         const auto onset = sig::envelope(output_.mono(mark, mark + at(1)), kFrameRate, 0.001);
         const auto start = mark + at(0.001 * double(std::find_if(onset.begin(), onset.end(), [](double w) {

@@ -45,6 +45,13 @@ protected:
         QKeyEvent e(type, key, Qt::NoModifier, QString(), autoRepeat);
         QApplication::sendEvent(w, &e);
     }
+    // Until the frame due is painted and what was posted has run: however long a
+    // busy machine takes, not a set time.
+    void settle(MainWindow& w) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.playfield()->framePending(); }, 10000)) << "no frame came";
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_F(MainWindowTest, StartScreenShowsTheRoadAndTheBanner) {
@@ -84,10 +91,10 @@ TEST_F(MainWindowTest, StartScreenShowsTheRoadAndTheBanner) {
 
 TEST_F(MainWindowTest, ThePlayfieldPaintsOncePerDisplayFrameAndOnlyWhatChanged) {
     MainWindow& w = showMain();
-    QTest::qWait(100);  // the first show's paints are over
+    settle(w);  // the first show's paints are over
     PaintSpy spy(w.playfield());
     for (int i = 0; i < 20; ++i) platform->refresh();
-    QTest::qWait(60);
+    settle(w);
     EXPECT_TRUE(spy.regions.empty()) << "nothing changed, nothing painted";
 
     // The dashes move every 2 ms, faster than any display.
@@ -100,7 +107,7 @@ TEST_F(MainWindowTest, ThePlayfieldPaintsOncePerDisplayFrameAndOnlyWhatChanged) 
         ++changes;
         QTest::qWait(2);
     }
-    QTest::qWait(40);
+    settle(w);
     const double frames = static_cast<double>(clock.elapsed()) * 60.0 / 1000.0;
     EXPECT_GE(spy.regions.size(), 2u);
     EXPECT_LE(static_cast<double>(spy.regions.size()), frames + 2) << changes << " changes";
@@ -127,11 +134,11 @@ TEST_F(MainWindowTest, TheWindowShowsTheLatestFieldWithNoTrailsBehind) {
         platform->refresh();
         QTest::qWait(step % 3 ? 1 : 20);  // some steps share a frame, others get one each
     }
-    QTest::qWait(40);
+    settle(w);
     // A paint (an expose, say) that covers less than what moved since the last frame.
     s.picAnimals.get(2)->left += 900;
     w.playfield()->repaint(QRect(100, 200, 4, 4));
-    QTest::qWait(60);
+    settle(w);
 
     const QPoint at = w.playfield()->mapTo(&w, QPoint(0, 0));
     const QImage shown = w.screen()->grabWindow(w.winId(), at.x(), at.y(), w.playfield()->width(),
@@ -278,12 +285,15 @@ TEST_F(MainWindowTest, HeldUpKeepsTheTickFiringFromAStandstill) {
     QTimer repeat;
     repeat.setInterval(33);
     bool first = true;
+    int sent = 0;
     QObject::connect(&repeat, &QTimer::timeout, [&] {
         sendKey(&w, QEvent::KeyPress, Qt::Key_Up, !first);
         first = false;
+        ++sent;
     });
     repeat.start();
-    QTest::qWait(800);
+    // As many repeats as 800 ms of holding gives, however long they take to come.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent >= 24; }, 20000));
     repeat.stop();
     EXPECT_GT(game->state.speed, 50);
     EXPECT_GE(platform->firings(TimerId::Timer1) - before, 4) << "about one tick every 90 ms";
