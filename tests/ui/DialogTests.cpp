@@ -386,6 +386,8 @@ TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
     for (const auto& [what, run] : every.opens) {
         Drawn drawn;
         onModal([&](QWidget* d) {
+            // Focus lands only in the active window, which a busy machine may make late.
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000)) << what;
             drawn = drawnAfterTheDpad(*hub, d);
             EveryDialog::answer(d);
         });
