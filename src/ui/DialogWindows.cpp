@@ -182,6 +182,12 @@ protected:
         QListWidget::focusInEvent(event);
         if (selectedItems().isEmpty()) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
+
+    // With nothing current Qt takes every move to the first row; End still goes to the last.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveEnd && !currentIndex().isValid() && count() > 0) return indexFromItem(item(count() - 1));
+        return QListWidget::moveCursor(action, modifiers);
+    }
 };
 
 }  // namespace

@@ -74,6 +74,23 @@ TEST_F(DialogTest, SelectCarShowsMarkupInACarFileAsTheCharactersItIs) {
     EXPECT_EQ(child<QPlainTextEdit>(&w, "Text1")->toPlainText().toStdString(), comments);
 }
 
+TEST_F(DialogTest, SelectCarKeysPickFromAListWithNothingPickedYet) {
+    ASSERT_TRUE(carfiles::writeCarFile(folder + "/cars/testb.cfo", {"Testb", "testa.png", "", 1, 2, 3, 4}));
+    const std::vector<std::pair<Qt::Key, std::string>> cases{
+        {Qt::Key_Down, "testa.cfo"}, {Qt::Key_Home, "testa.cfo"}, {Qt::Key_End, "testb.cfo"}};
+    for (const auto& [key, picked] : cases) {
+        SelectCarDialog model(*game);
+        onModal([key = key](QWidget* d) {
+            auto* list = d->findChild<QListWidget*>("File1");
+            list->setFocus();
+            QTest::keyClick(list, key);
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        game->platform.runSelectCar(model);
+        EXPECT_EQ(model.selectedFile, picked) << "key " << key;
+    }
+}
+
 TEST_F(DialogTest, SelectCarCloseBoxUnloadsIt) {
     SelectCarDialog model(*game);
     onModal([](QWidget* d) { d->close(); });
