@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disk/DataFolders.h"
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "ui/CommandLine.h"
 #include "ui/InputHub.h"
@@ -63,6 +64,18 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Watch:
             break;
     }
+    // From here a signal ends the program as Exit does, however early it comes.
+    skidpelt::ui::QuitSignals::catchNow();
+    // The file to record into is made sure of before any window: anything but a
+    // regular file there is left alone, and one that is there keeps its inode.
+    skidpelt::files::GrowingFile recordFile;
+    if (!options.recordTo.empty()) {
+        const std::string error = recordFile.open(options.recordTo);
+        if (!error.empty()) {
+            std::fprintf(stderr, "skidpelt: cannot write the replay %s: %s\n", options.recordTo.c_str(), error.c_str());
+            return 2;
+        }
+    }
     // A replay that cannot be watched says so before any window, or Qt, says anything.
     std::optional<std::vector<std::uint8_t>> replay;
     if (options.action == CommandLine::Action::Watch) {
@@ -108,7 +121,7 @@ int main(int argc, char** argv) {
     play.userCarFolder = folders::userCarFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     play.seed = (static_cast<std::uint64_t>(rd()) << 32) | rd();
     play.recordTo = options.recordTo;
-    skidpelt::ui::Program program(play);
+    skidpelt::ui::Program program(play, std::move(recordFile));
     program.takeGamepads();
     // After the players and the pads have started SDL, so that these handlers are the ones in place.
     skidpelt::ui::QuitSignals quit([&program](int) { program.hub().quit(); });
