@@ -232,12 +232,18 @@ std::optional<std::string> picturePath(const std::string& carsFolder, std::strin
         const FolderEntry* chosen = nullptr;
         if (there) {
             const FolderListing folder = list(path);
-            for (const FolderEntry& e : folder.entries)
-                if (e.name == step) chosen = &e;
+            // Car files hold Windows-1252; the disk may spell the same name in UTF-8.
+            const std::string decoded = windows1252ToUtf8(step);
+            for (const std::string_view name : {std::string_view(step), std::string_view(decoded)}) {
+                for (const FolderEntry& e : folder.entries)
+                    if (!chosen && e.name == name) chosen = &e;
+            }
             if (!chosen) {
                 int matches = 0;
                 for (const FolderEntry& e : folder.entries)
-                    if (sameIgnoringAsciiCase(e.name, step) && ++matches == 1) chosen = &e;
+                    if ((sameIgnoringAsciiCase(e.name, step) || sameIgnoringAsciiCase(e.name, decoded)) &&
+                        ++matches == 1)
+                        chosen = &e;
                 if (matches != 1) chosen = nullptr;
             }
             if (chosen && chosen->leadsOut) return std::nullopt;

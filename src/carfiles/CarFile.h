@@ -107,9 +107,11 @@ std::optional<std::vector<std::string>> pictureSteps(std::string_view pictureNam
 using ListFolder = std::function<FolderListing(const std::string& folder)>;
 
 // The path to read a car's picture from. Each step is taken as written where
-// its folder has it; car files from case-insensitive systems name "HATCH.GIF"
-// for hatch.gif, so otherwise the one entry that matches it ignoring ASCII case
-// is taken, and with none or several the step stays as written. A step that is
+// its folder has it, else as its Windows-1252 bytes spell it in UTF-8 (a disk
+// whose names are UTF-8 has "café.gif" so); car files from case-insensitive
+// systems name "HATCH.GIF" for hatch.gif, so otherwise the one entry that
+// matches either ignoring ASCII case is taken, and with none or several the
+// step stays as written. A step that is
 // a link leading out of its folder refuses the name. Nothing when the name is
 // unsafe or empty.
 std::optional<std::string> picturePath(const std::string& carsFolder, std::string_view pictureName,

@@ -155,11 +155,14 @@ RoundOverDialog::RoundOverDialog(Game& g) : g_(g) {
     for (int k = 0; k < 13; ++k) rows[k].name = kNames[k];
 
     if (s.outOfTime) {
+        roundEnd = RoundEnd::OutOfTime;
         headline = "You ran out of time";
     } else if (s.roundWon) {
+        roundEnd = RoundEnd::Won;
         headline = "You hit " + std::to_string(s.animalsRequired) + " animals";
         bonus = std::to_string(s.timeBonus);
     } else if (s.wrecked) {
+        roundEnd = RoundEnd::Wrecked;
         headline = "You wrecked your brand new car.";
     }
 

@@ -2,6 +2,7 @@
 // The rules of the dialogs. Each window in the user interface shows one of these
 // and forwards its clicks; `closed` tells it to go.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ private:
     Game& g_;
 };
 
+// How a round came to its report.
+enum class RoundEnd : std::uint8_t { None, Won, OutOfTime, Wrecked };
+
 class RoundOverDialog {
 public:
     explicit RoundOverDialog(Game& g);  // fills itself from the game state
@@ -53,6 +57,7 @@ public:
     };
     std::string headline;               // Label1
     std::string bonus;                  // Label5
+    RoundEnd roundEnd = RoundEnd::None; // what the headline says
     std::array<Row, 13> rows;           // Label2(k), Label3(k)
     bool closed = false;
 

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "game/BitCast.h"
+#include "game/VirtualKey.h"
 
 namespace skidpelt::replay {
 
@@ -30,17 +33,72 @@ enum Kind : std::uint8_t {
     kAnswer = 0x0F,
     kMessageOK = 0x10,
     kVictoryButton = 0x11,
+    kCarClicked = 0x12,
     kCarList = 0x20,
     kPictureLoaded = 0x21,
     kTextMeasured = 0x22,
     kMetricsChanged = 0x23,
     kFolderFound = 0x24,
+    kFolderListed = 0x25,
+    kFileRead = 0x26,
+    kCarFolderGiven = 0x27,
     kEnd = 0x30,
-    kArrowDown = 0x40,   // 0x40..0x43: key 37..40 pressed, no shift
+    kArrowDown = 0x40,   // 0x40..0x43: VirtualKey::Left..Down pressed, no shift
     kArrowUp = 0x44,     // 0x44..0x47: released
     kExtension = 0x60,   // 0x60..0x7F
     kTick = 0x80,        // 0x80..0xFF
 };
+
+// What each record is in the file: its kind byte, whether it is an input,
+// whether a pause comes with it (the inputs and the end), and the one format
+// that has it (0: every format; format 1 kept what a car choice came to,
+// format 2 keeps the files the game read).
+struct KindOf {
+    std::uint8_t kind;
+    bool input;
+    bool moment;
+    std::uint16_t onlyIn = 0;
+};
+
+template <class>
+inline constexpr bool kNoKind = false;
+
+template <class T>
+constexpr KindOf kindOf() {
+    constexpr bool in = true, answer = false;
+    if constexpr (std::is_same_v<T, TimerFired>) return {kTimer, in, in};
+    else if constexpr (std::is_same_v<T, KeyDown>) return {kKeyDown, in, in};
+    else if constexpr (std::is_same_v<T, KeyUp>) return {kKeyUp, in, in};
+    else if constexpr (std::is_same_v<T, Menu>) return {kMenu, in, in};
+    else if constexpr (std::is_same_v<T, PlayerDone>) return {kPlayerDone, in, in};
+    else if constexpr (std::is_same_v<T, MainWindowClosed>) return {kMainWindowClosed, in, in};
+    else if constexpr (std::is_same_v<T, CarClicked>) return {kCarClicked, in, in, 2};
+    else if constexpr (std::is_same_v<T, CarSelected>) return {kCarSelected, in, in, 1};
+    else if constexpr (std::is_same_v<T, CarCancel>) return {kCarCancel, in, in};
+    else if constexpr (std::is_same_v<T, CarOK>) return {kCarOK, in, in};
+    else if constexpr (std::is_same_v<T, CarCloseBox>) return {kCarCloseBox, in, in};
+    else if constexpr (std::is_same_v<T, ReportOK>) return {kReportOK, in, in};
+    else if constexpr (std::is_same_v<T, SkillChosen>) return {kSkillChosen, in, in};
+    else if constexpr (std::is_same_v<T, CheatCloseBox>) return {kCheatCloseBox, in, in};
+    else if constexpr (std::is_same_v<T, AboutOK>) return {kAboutOK, in, in};
+    else if constexpr (std::is_same_v<T, VictoryButton>) return {kVictoryButton, in, in};
+    else if constexpr (std::is_same_v<T, Answer>) return {kAnswer, in, in};
+    else if constexpr (std::is_same_v<T, MessageOK>) return {kMessageOK, in, in};
+    else if constexpr (std::is_same_v<T, FolderListed>) return {kFolderListed, answer, answer, 2};
+    else if constexpr (std::is_same_v<T, FileRead>) return {kFileRead, answer, answer, 2};
+    else if constexpr (std::is_same_v<T, CarFolderGiven>) return {kCarFolderGiven, answer, answer, 2};
+    else if constexpr (std::is_same_v<T, CarList>) return {kCarList, answer, answer, 1};
+    else if constexpr (std::is_same_v<T, PictureLoaded>) return {kPictureLoaded, answer, answer};
+    else if constexpr (std::is_same_v<T, TextMeasured>) return {kTextMeasured, answer, answer};
+    else if constexpr (std::is_same_v<T, MetricsChanged>) return {kMetricsChanged, answer, answer};
+    else if constexpr (std::is_same_v<T, FolderFound>) return {kFolderFound, answer, answer, 1};
+    else if constexpr (std::is_same_v<T, End>) return {kEnd, answer, in};
+    else static_assert(kNoKind<T>, "a new record needs its kind here, a writeBody and a readBody");
+}
+
+KindOf kindOf(const Record& r) {
+    return std::visit([](const auto& v) { return kindOf<std::decay_t<decltype(v)>>(); }, r);
+}
 
 enum PictureState : std::uint8_t { kNoPicture = 0, kSizeOnly = 1, kWithBytes = 2, kSelectionBytes = 3 };
 
@@ -205,6 +263,22 @@ struct Cursor {
         s = v;
         return true;
     }
+    bool fileError(FileError& e) {
+        const std::size_t at = pos;
+        std::uint8_t v = 0;
+        if (!u8(v)) return false;
+        if (v > static_cast<std::uint8_t>(FileError::Unreadable)) return corrupt("a file error of " + std::to_string(v), at);
+        e = static_cast<FileError>(v);
+        return true;
+    }
+    bool entryKind(EntryKind& k) {
+        const std::size_t at = pos;
+        std::uint8_t v = 0;
+        if (!u8(v)) return false;
+        if (v > static_cast<std::uint8_t>(EntryKind::Other)) return corrupt("an entry of kind " + std::to_string(v), at);
+        k = static_cast<EntryKind>(v);
+        return true;
+    }
     bool picture(std::optional<PictureInfo>& p, bool& sameAsSelection, bool selectionAllowed) {
         const std::size_t at = pos;
         std::uint8_t state = 0;
@@ -272,6 +346,7 @@ struct Describe {
     const char* operator()(const Menu&) const { return "a menu command"; }
     const char* operator()(const PlayerDone&) const { return "the end of a tune"; }
     const char* operator()(const MainWindowClosed&) const { return "the main window's close box"; }
+    const char* operator()(const CarClicked&) const { return "a car file clicked"; }
     const char* operator()(const CarSelected&) const { return "a car selected"; }
     const char* operator()(const CarCancel&) const { return "Select Car's Cancel"; }
     const char* operator()(const CarOK&) const { return "Select Car's OK"; }
@@ -283,6 +358,9 @@ struct Describe {
     const char* operator()(const VictoryButton&) const { return "a victory dialog button"; }
     const char* operator()(const Answer&) const { return "an answer to the play-again question"; }
     const char* operator()(const MessageOK&) const { return "a message box's OK"; }
+    const char* operator()(const FolderListed&) const { return "a folder listing"; }
+    const char* operator()(const FileRead&) const { return "a file"; }
+    const char* operator()(const CarFolderGiven&) const { return "the player's car folder"; }
     const char* operator()(const CarList&) const { return "the list of car files"; }
     const char* operator()(const PictureLoaded&) const { return "a picture"; }
     const char* operator()(const TextMeasured&) const { return "the size of a text"; }
@@ -294,11 +372,242 @@ struct Describe {
 
 const char* describe(const Record& r) { return std::visit(Describe{}, r); }
 
-bool isInput(const Record& r) {
-    return !std::holds_alternative<CarList>(r) && !std::holds_alternative<PictureLoaded>(r) &&
-           !std::holds_alternative<TextMeasured>(r) && !std::holds_alternative<MetricsChanged>(r) &&
-           !std::holds_alternative<FolderFound>(r) && !std::holds_alternative<End>(r);
+bool isInput(const Record& r) { return kindOf(r).input; }
+
+bool isCarPicture(std::string_view path) {
+    const auto under = [&](std::string_view folder) {
+        return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+    };
+    return under("cars") || under(kPlayerCars);
 }
+
+// ---- the fields of each record ----
+
+namespace {
+
+using Out = std::vector<std::uint8_t>;
+
+// Writing: `moment` puts the pause where the record has it.
+template <class M> void writeBody(Out& o, M& moment, const TimerFired& r) { putU8(o, static_cast<std::uint8_t>(r.timer)); moment(); }
+template <class M> void writeBody(Out& o, M& moment, const KeyDown& r) { moment(); putU8(o, keyByte(r.code)); putU8(o, keyByte(r.shift)); }
+template <class M> void writeBody(Out& o, M& moment, const KeyUp& r) { moment(); putU8(o, keyByte(r.code)); putU8(o, keyByte(r.shift)); }
+template <class M> void writeBody(Out& o, M& moment, const Menu& r) { moment(); putU8(o, static_cast<std::uint8_t>(r.command)); }
+template <class M> void writeBody(Out& o, M& moment, const PlayerDone& r) { moment(); putU8(o, static_cast<std::uint8_t>(r.player)); }
+template <class M> void writeBody(Out& o, M& moment, const SkillChosen& r) { moment(); putU8(o, keyByte(r.skill)); }
+template <class M> void writeBody(Out& o, M& moment, const VictoryButton& r) { moment(); putU8(o, r.yes ? 1 : 0); }
+template <class M> void writeBody(Out& o, M& moment, const Answer& r) { moment(); putU8(o, r.yes ? 1 : 0); }
+template <class M> void writeBody(Out& o, M& moment, const CarClicked& r) { moment(); putStr(o, r.file, kMaxName); }
+// The inputs that are only their pause.
+template <class M, class T>
+    requires(std::is_empty_v<T> && kindOf<T>().input)
+void writeBody(Out&, M& moment, const T&) { moment(); }
+template <class M> void writeBody(Out& o, M& moment, const CarSelected& r) {
+    moment();
+    putStr(o, r.file, kMaxName);
+    putU8(o, r.valid ? 1 : 0);
+    putStr(o, r.car.name, kCarText);
+    putStr(o, r.car.picture, kCarText);
+    putStr(o, r.car.comments, kCarText);
+    putI16(o, r.car.accel);
+    putI16(o, r.car.braking);
+    putI16(o, r.car.coasting);
+    putI16(o, r.car.damageLimit);
+    putPicture(o, r.picture, false);
+}
+template <class M> void writeBody(Out& o, M&, const FolderListed& r) {
+    putStr(o, r.path, kMaxName);
+    putU8(o, static_cast<std::uint8_t>(r.listing.error));
+    if (!r.listing.ok()) return;
+    const std::size_t n = std::min(r.listing.entries.size(), kMaxCarFiles);
+    putVar(o, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const FolderEntry& e = r.listing.entries[i];
+        putStr(o, e.name, kMaxName);
+        putU8(o, static_cast<std::uint8_t>(e.kind));
+        putU8(o, e.leadsOut ? 1 : 0);
+    }
+}
+template <class M> void writeBody(Out& o, M&, const FileRead& r) {
+    putStr(o, r.path, kMaxName);
+    // The game reads nothing larger; were it to, the replay says it was too large.
+    const bool fits = r.contents.bytes.size() <= kMaxFileBytes;
+    const FileError error = r.contents.ok() && !fits ? FileError::TooLarge : r.contents.error;
+    putU8(o, static_cast<std::uint8_t>(error));
+    if (error != FileError::None) return;
+    putVar(o, r.contents.bytes.size());
+    o.insert(o.end(), r.contents.bytes.begin(), r.contents.bytes.end());
+}
+template <class M> void writeBody(Out& o, M&, const CarFolderGiven& r) { putU8(o, static_cast<std::uint8_t>(r.folder)); }
+template <class M> void writeBody(Out& o, M&, const CarList& r) {
+    const std::size_t n = std::min(r.files.size(), kMaxCarFiles);
+    putVar(o, n);
+    for (std::size_t i = 0; i < n; ++i) putStr(o, r.files[i], kMaxName);
+}
+template <class M> void writeBody(Out& o, M&, const PictureLoaded& r) {
+    putStr(o, r.path, kMaxName);
+    putPicture(o, r.picture, r.sameAsSelection);
+}
+template <class M> void writeBody(Out& o, M&, const TextMeasured& r) {
+    putF32(o, r.size.width);
+    putF32(o, r.size.height);
+}
+template <class M> void writeBody(Out& o, M&, const MetricsChanged& r) {
+    putVar(o, r.callsBefore);
+    putF32(o, r.metrics.outerWidth);
+    putF32(o, r.metrics.outerHeight);
+    putF32(o, r.metrics.screenTop);
+}
+template <class M> void writeBody(Out& o, M&, const FolderFound& r) {
+    putStr(o, r.path, kMaxName);
+    putU8(o, r.present ? 1 : 0);
+}
+template <class M> void writeBody(Out& o, M& moment, const End& r) {
+    moment();
+    const FinalState& s = r.state;
+    putVar(o, s.roundsPlayed);
+    putI16(o, s.skill);
+    putI16(o, s.score);
+    putI16(o, s.carDamage);
+    putI16(o, s.obstaclesHit);
+    putI16(o, s.animalsLeft);
+    putU8(o, static_cast<std::uint8_t>(s.ending));
+    putU64(o, s.rngState);
+}
+
+// Reading: `moment` reads the pause where the record has it; `at` is the kind's byte.
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t at, TimerFired& r) {
+    std::uint8_t id = 0;
+    if (!c.u8(id) || !moment()) return false;
+    if (id >= kTimerCount) return c.corrupt("timer " + std::to_string(id), at);
+    r.timer = static_cast<TimerId>(id);
+    return true;
+}
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t, KeyDown& r) {
+    return moment() && c.key(r.code, "a key press") && c.shift(r.shift);
+}
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t, KeyUp& r) {
+    return moment() && c.key(r.code, "a key release") && c.shift(r.shift);
+}
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t at, Menu& r) {
+    std::uint8_t m = 0;
+    if (!moment() || !c.u8(m)) return false;
+    if (m >= kMenuCommands) return c.corrupt("menu command " + std::to_string(m), at);
+    r.command = static_cast<MenuCommand>(m);
+    return true;
+}
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t at, PlayerDone& r) {
+    std::uint8_t p = 0;
+    if (!moment() || !c.u8(p)) return false;
+    if (p > 1) return c.corrupt("player " + std::to_string(p), at);
+    r.player = static_cast<Player>(p);
+    return true;
+}
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t at, SkillChosen& r) {
+    std::uint8_t n = 0;
+    if (!moment() || !c.u8(n)) return false;
+    if (n < 1 || n > 4) return c.corrupt("skill " + std::to_string(n), at);
+    r.skill = static_cast<i16>(n);
+    return true;
+}
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t, VictoryButton& r) { return moment() && c.flag(r.yes); }
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t, Answer& r) { return moment() && c.flag(r.yes); }
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t, CarClicked& r) {
+    return moment() && c.str(r.file, kMaxName, "a car file name");
+}
+template <class M, class T>
+    requires(std::is_empty_v<T> && kindOf<T>().input)
+bool readBody(Cursor&, M& moment, std::size_t, T&) { return moment(); }
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t, CarSelected& s) {
+    bool same = false;
+    return moment() && c.str(s.file, kMaxName, "a car file name") && c.flag(s.valid) &&
+           c.str(s.car.name, kCarText, "a car name") && c.str(s.car.picture, kCarText, "a car picture name") &&
+           c.str(s.car.comments, kCarText, "a car's comments") && c.i16v(s.car.accel) && c.i16v(s.car.braking) &&
+           c.i16v(s.car.coasting) && c.i16v(s.car.damageLimit) && c.picture(s.picture, same, false);
+}
+template <class M> bool readBody(Cursor& c, M&, std::size_t, FolderListed& f) {
+    std::size_t n = 0;
+    if (!c.str(f.path, kMaxName, "a folder path") || !c.fileError(f.listing.error)) return false;
+    if (!f.listing.ok()) return true;
+    if (!c.length(n, kMaxCarFiles, "a folder listing", "names")) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        FolderEntry& e = f.listing.entries.emplace_back();
+        if (!c.str(e.name, kMaxName, "a file name") || !c.entryKind(e.kind) || !c.flag(e.leadsOut)) return false;
+    }
+    return true;
+}
+template <class M> bool readBody(Cursor& c, M&, std::size_t, FileRead& f) {
+    std::size_t n = 0;
+    if (!c.str(f.path, kMaxName, "a file path") || !c.fileError(f.contents.error)) return false;
+    return !f.contents.ok() || (c.length(n, kMaxFileBytes, "a file") && c.bytes(f.contents.bytes, n));
+}
+template <class M> bool readBody(Cursor& c, M&, std::size_t at, CarFolderGiven& r) {
+    std::uint8_t v = 0;
+    if (!c.u8(v)) return false;
+    if (v > static_cast<std::uint8_t>(CarFolder::Own)) return c.corrupt("a car folder of kind " + std::to_string(v), at);
+    r.folder = static_cast<CarFolder>(v);
+    return true;
+}
+template <class M> bool readBody(Cursor& c, M&, std::size_t, CarList& l) {
+    std::size_t n = 0;
+    if (!c.length(n, kMaxCarFiles, "a list of car files", "names")) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!c.str(l.files.emplace_back(), kMaxName, "a car file name")) return false;
+    return true;
+}
+template <class M> bool readBody(Cursor& c, M&, std::size_t, PictureLoaded& p) {
+    return c.str(p.path, kMaxName, "a picture path") && c.picture(p.picture, p.sameAsSelection, true);
+}
+template <class M> bool readBody(Cursor& c, M&, std::size_t, TextMeasured& t) {
+    return c.f32(t.size.width, true, "text width") && c.f32(t.size.height, true, "text height");
+}
+template <class M> bool readBody(Cursor& c, M&, std::size_t at, MetricsChanged& m) {
+    std::uint64_t calls = 0;
+    if (!c.var(calls) || !c.f32(m.metrics.outerWidth, true, "window width") ||
+        !c.f32(m.metrics.outerHeight, true, "window height") || !c.f32(m.metrics.screenTop, false, "window position"))
+        return false;
+    if (calls > 0xFFFFFFFFu) return c.corrupt("a count of " + std::to_string(calls), at);
+    m.callsBefore = static_cast<std::uint32_t>(calls);
+    return true;
+}
+template <class M> bool readBody(Cursor& c, M&, std::size_t, FolderFound& f) {
+    return c.str(f.path, kMaxName, "a folder path") && c.flag(f.present);
+}
+template <class M> bool readBody(Cursor& c, M& moment, std::size_t at, End& end) {
+    FinalState& s = end.state;
+    std::uint64_t rounds = 0;
+    std::uint8_t ending = 0;
+    if (!moment() || !c.var(rounds) || !c.i16v(s.skill) || !c.i16v(s.score) || !c.i16v(s.carDamage) ||
+        !c.i16v(s.obstaclesHit) || !c.i16v(s.animalsLeft) || !c.u8(ending) || !c.u64(s.rngState))
+        return false;
+    if (rounds > 0xFFFFFFFFu) return c.corrupt(std::to_string(rounds) + " rounds", at);
+    if (ending >= kEndings) return c.corrupt("ending " + std::to_string(ending), at);
+    s.roundsPlayed = static_cast<std::uint32_t>(rounds);
+    s.ending = static_cast<Ending>(ending);
+    return true;
+}
+
+// The record of a kind byte: false with the reason in the cursor when it is
+// no kind of this format or its fields are not sound.
+template <class M>
+bool readRecord(std::uint8_t kind, std::uint16_t format, Cursor& c, M& moment, std::size_t at, Record& out) {
+    bool known = false, good = false;
+    const auto one = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
+        using T = std::variant_alternative_t<I, Record>;
+        constexpr KindOf k = kindOf<T>();
+        if (known || k.kind != kind || (k.onlyIn != 0 && k.onlyIn != format)) return;
+        known = true;
+        T r{};
+        good = readBody(c, moment, at, r);
+        out = std::move(r);
+    };
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (one(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<std::variant_size_v<Record>>{});
+    if (!known) return c.corrupt("unknown record kind " + std::to_string(kind) + " in format " + std::to_string(format), at);
+    return good;
+}
+
+}  // namespace
 
 // ---- Writer ----
 
@@ -331,9 +640,8 @@ std::vector<std::uint8_t> Writer::endingAt(std::uint64_t at, const End& end, std
 }
 
 void Writer::put(std::vector<std::uint8_t>& o, std::uint64_t& last, std::uint64_t at, const Record& record) {
-    const bool input = isInput(record) || std::holds_alternative<End>(record);
     std::uint64_t delta = 0;
-    if (input) {
+    if (kindOf(record).moment) {
         if (at < last) at = last;
         delta = at - last;
         last = at;
@@ -343,118 +651,18 @@ void Writer::put(std::vector<std::uint8_t>& o, std::uint64_t& last, std::uint64_
     std::visit(
         [&](const auto& r) {
             using T = std::decay_t<decltype(r)>;
+            // The short forms of what comes most often.
             if constexpr (std::is_same_v<T, TimerFired>) {
-                if (r.timer == TimerId::Timer1 && delta < 0x80) {
-                    putU8(o, static_cast<std::uint8_t>(kTick | delta));
-                } else {
-                    putU8(o, kTimer);
-                    putU8(o, static_cast<std::uint8_t>(r.timer));
-                    moment();
-                }
+                if (r.timer == TimerId::Timer1 && delta < 0x80) return putU8(o, static_cast<std::uint8_t>(kTick | delta));
             } else if constexpr (std::is_same_v<T, KeyDown> || std::is_same_v<T, KeyUp>) {
-                constexpr bool down = std::is_same_v<T, KeyDown>;
-                if (r.shift == 0 && r.code >= 37 && r.code <= 40) {
-                    putU8(o, static_cast<std::uint8_t>((down ? kArrowDown : kArrowUp) + (r.code - 37)));
-                    moment();
-                } else {
-                    putU8(o, down ? kKeyDown : kKeyUp);
-                    moment();
-                    putU8(o, keyByte(r.code));
-                    putU8(o, keyByte(r.shift));
+                if (r.shift == 0 && r.code >= VirtualKey::Left && r.code <= VirtualKey::Down) {
+                    const int first = std::is_same_v<T, KeyDown> ? kArrowDown : kArrowUp;
+                    putU8(o, static_cast<std::uint8_t>(first + (r.code - VirtualKey::Left)));
+                    return moment();
                 }
-            } else if constexpr (std::is_same_v<T, Menu>) {
-                putU8(o, kMenu);
-                moment();
-                putU8(o, static_cast<std::uint8_t>(r.command));
-            } else if constexpr (std::is_same_v<T, PlayerDone>) {
-                putU8(o, kPlayerDone);
-                moment();
-                putU8(o, static_cast<std::uint8_t>(r.player));
-            } else if constexpr (std::is_same_v<T, MainWindowClosed>) {
-                putU8(o, kMainWindowClosed);
-                moment();
-            } else if constexpr (std::is_same_v<T, CarSelected>) {
-                putU8(o, kCarSelected);
-                moment();
-                putStr(o, r.file, kMaxName);
-                putU8(o, r.valid ? 1 : 0);
-                putStr(o, r.car.name, kCarText);
-                putStr(o, r.car.picture, kCarText);
-                putStr(o, r.car.comments, kCarText);
-                putI16(o, r.car.accel);
-                putI16(o, r.car.braking);
-                putI16(o, r.car.coasting);
-                putI16(o, r.car.damageLimit);
-                putPicture(o, r.picture, false);
-            } else if constexpr (std::is_same_v<T, CarCancel>) {
-                putU8(o, kCarCancel);
-                moment();
-            } else if constexpr (std::is_same_v<T, CarOK>) {
-                putU8(o, kCarOK);
-                moment();
-            } else if constexpr (std::is_same_v<T, CarCloseBox>) {
-                putU8(o, kCarCloseBox);
-                moment();
-            } else if constexpr (std::is_same_v<T, ReportOK>) {
-                putU8(o, kReportOK);
-                moment();
-            } else if constexpr (std::is_same_v<T, SkillChosen>) {
-                putU8(o, kSkillChosen);
-                moment();
-                putU8(o, keyByte(r.skill));
-            } else if constexpr (std::is_same_v<T, CheatCloseBox>) {
-                putU8(o, kCheatCloseBox);
-                moment();
-            } else if constexpr (std::is_same_v<T, AboutOK>) {
-                putU8(o, kAboutOK);
-                moment();
-            } else if constexpr (std::is_same_v<T, VictoryButton>) {
-                putU8(o, kVictoryButton);
-                moment();
-                putU8(o, r.yes ? 1 : 0);
-            } else if constexpr (std::is_same_v<T, Answer>) {
-                putU8(o, kAnswer);
-                moment();
-                putU8(o, r.yes ? 1 : 0);
-            } else if constexpr (std::is_same_v<T, MessageOK>) {
-                putU8(o, kMessageOK);
-                moment();
-            } else if constexpr (std::is_same_v<T, CarList>) {
-                putU8(o, kCarList);
-                const std::size_t n = std::min(r.files.size(), kMaxCarFiles);
-                putVar(o, n);
-                for (std::size_t i = 0; i < n; ++i) putStr(o, r.files[i], kMaxName);
-            } else if constexpr (std::is_same_v<T, PictureLoaded>) {
-                putU8(o, kPictureLoaded);
-                putStr(o, r.path, kMaxName);
-                putPicture(o, r.picture, r.sameAsSelection);
-            } else if constexpr (std::is_same_v<T, TextMeasured>) {
-                putU8(o, kTextMeasured);
-                putF32(o, r.size.width);
-                putF32(o, r.size.height);
-            } else if constexpr (std::is_same_v<T, MetricsChanged>) {
-                putU8(o, kMetricsChanged);
-                putVar(o, r.callsBefore);
-                putF32(o, r.metrics.outerWidth);
-                putF32(o, r.metrics.outerHeight);
-                putF32(o, r.metrics.screenTop);
-            } else if constexpr (std::is_same_v<T, FolderFound>) {
-                putU8(o, kFolderFound);
-                putStr(o, r.path, kMaxName);
-                putU8(o, r.present ? 1 : 0);
-            } else if constexpr (std::is_same_v<T, End>) {
-                putU8(o, kEnd);
-                moment();
-                const FinalState& s = r.state;
-                putVar(o, s.roundsPlayed);
-                putI16(o, s.skill);
-                putI16(o, s.score);
-                putI16(o, s.carDamage);
-                putI16(o, s.obstaclesHit);
-                putI16(o, s.animalsLeft);
-                putU8(o, static_cast<std::uint8_t>(s.ending));
-                putU64(o, s.rngState);
             }
+            putU8(o, kindOf<T>().kind);
+            writeBody(o, moment, r);
         },
         record);
 }
@@ -538,143 +746,17 @@ bool Reader::read(Event& e) {
             }
         } else if (kind >= kArrowDown && kind < kArrowDown + 8) {
             good = moment();
-            const auto code = static_cast<i16>(37 + (kind - kArrowDown) % 4);
+            const auto code = static_cast<i16>(VirtualKey::Left + (kind - kArrowDown) % 4);
             if (kind < kArrowUp) e.record = KeyDown{code, 0};
             else e.record = KeyUp{code, 0};
         } else {
-            switch (kind) {
-                case kTimer: {
-                    std::uint8_t id = 0;
-                    good = c.u8(id) && moment();
-                    if (good && id >= kTimerCount) good = c.corrupt("timer " + std::to_string(id), at);
-                    e.record = TimerFired{static_cast<TimerId>(id)};
-                    break;
-                }
-                case kKeyDown:
-                case kKeyUp: {
-                    i16 code = 0, shift = 0;
-                    good = moment() && c.key(code, kind == kKeyDown ? "a key press" : "a key release") && c.shift(shift);
-                    if (kind == kKeyDown) e.record = KeyDown{code, shift};
-                    else e.record = KeyUp{code, shift};
-                    break;
-                }
-                case kMenu: {
-                    std::uint8_t m = 0;
-                    good = moment() && c.u8(m);
-                    if (good && m >= kMenuCommands) good = c.corrupt("menu command " + std::to_string(m), at);
-                    e.record = Menu{static_cast<MenuCommand>(m)};
-                    break;
-                }
-                case kPlayerDone: {
-                    std::uint8_t p = 0;
-                    good = moment() && c.u8(p);
-                    if (good && p > 1) good = c.corrupt("player " + std::to_string(p), at);
-                    e.record = PlayerDone{static_cast<Player>(p)};
-                    break;
-                }
-                case kMainWindowClosed: good = moment(); e.record = MainWindowClosed{}; break;
-                case kCarSelected: {
-                    CarSelected s;
-                    bool same = false;
-                    good = moment() && c.str(s.file, kMaxName, "a car file name") && c.flag(s.valid) &&
-                           c.str(s.car.name, kCarText, "a car name") && c.str(s.car.picture, kCarText, "a car picture name") &&
-                           c.str(s.car.comments, kCarText, "a car's comments") && c.i16v(s.car.accel) &&
-                           c.i16v(s.car.braking) && c.i16v(s.car.coasting) && c.i16v(s.car.damageLimit) &&
-                           c.picture(s.picture, same, false);
-                    e.record = std::move(s);
-                    break;
-                }
-                case kCarCancel: good = moment(); e.record = CarCancel{}; break;
-                case kCarOK: good = moment(); e.record = CarOK{}; break;
-                case kCarCloseBox: good = moment(); e.record = CarCloseBox{}; break;
-                case kReportOK: good = moment(); e.record = ReportOK{}; break;
-                case kSkillChosen: {
-                    std::uint8_t n = 0;
-                    good = moment() && c.u8(n);
-                    if (good && (n < 1 || n > 4)) good = c.corrupt("skill " + std::to_string(n), at);
-                    e.record = SkillChosen{static_cast<i16>(n)};
-                    break;
-                }
-                case kCheatCloseBox: good = moment(); e.record = CheatCloseBox{}; break;
-                case kAboutOK: good = moment(); e.record = AboutOK{}; break;
-                case kVictoryButton: {
-                    bool yes = false;
-                    good = moment() && c.flag(yes);
-                    e.record = VictoryButton{yes};
-                    break;
-                }
-                case kAnswer: {
-                    bool yes = false;
-                    good = moment() && c.flag(yes);
-                    e.record = Answer{yes};
-                    break;
-                }
-                case kMessageOK: good = moment(); e.record = MessageOK{}; break;
-                case kCarList: {
-                    CarList l;
-                    std::size_t n = 0;
-                    good = c.length(n, kMaxCarFiles, "a list of car files", "names");
-                    for (std::size_t i = 0; good && i < n; ++i) {
-                        std::string name;
-                        good = c.str(name, kMaxName, "a car file name");
-                        l.files.push_back(std::move(name));
-                    }
-                    e.record = std::move(l);
-                    break;
-                }
-                case kPictureLoaded: {
-                    PictureLoaded p;
-                    good = c.str(p.path, kMaxName, "a picture path") && c.picture(p.picture, p.sameAsSelection, true);
-                    e.record = std::move(p);
-                    break;
-                }
-                case kTextMeasured: {
-                    TextMeasured t;
-                    good = c.f32(t.size.width, true, "text width") && c.f32(t.size.height, true, "text height");
-                    e.record = t;
-                    break;
-                }
-                case kMetricsChanged: {
-                    MetricsChanged m;
-                    std::uint64_t calls = 0;
-                    good = c.var(calls) && c.f32(m.metrics.outerWidth, true, "window width") &&
-                           c.f32(m.metrics.outerHeight, true, "window height") &&
-                           c.f32(m.metrics.screenTop, false, "window position");
-                    if (good && calls > 0xFFFFFFFFu) good = c.corrupt("a count of " + std::to_string(calls), at);
-                    m.callsBefore = static_cast<std::uint32_t>(calls);
-                    e.record = m;
-                    break;
-                }
-                case kFolderFound: {
-                    FolderFound f;
-                    good = c.str(f.path, kMaxName, "a folder path") && c.flag(f.present);
-                    e.record = std::move(f);
-                    break;
-                }
-                case kEnd: {
-                    End end;
-                    FinalState& s = end.state;
-                    std::uint64_t rounds = 0;
-                    std::uint8_t ending = 0;
-                    good = moment() && c.var(rounds) && c.i16v(s.skill) && c.i16v(s.score) && c.i16v(s.carDamage) &&
-                           c.i16v(s.obstaclesHit) && c.i16v(s.animalsLeft) && c.u8(ending) && c.u64(s.rngState);
-                    if (good && rounds > 0xFFFFFFFFu) good = c.corrupt(std::to_string(rounds) + " rounds", at);
-                    if (good && ending >= kEndings) good = c.corrupt("ending " + std::to_string(ending), at);
-                    s.roundsPlayed = static_cast<std::uint32_t>(rounds);
-                    s.ending = static_cast<Ending>(ending);
-                    e.record = end;
-                    break;
-                }
-                default:
-                    good = c.corrupt("unknown record kind " + std::to_string(kind), at);
-                    break;
-            }
+            good = readRecord(kind, header_.format, c, moment, at, e.record);
         }
         if (!good) {
             fail(c.error);
             return false;
         }
-        if (isInput(e.record) || std::holds_alternative<End>(e.record)) moment_ += delta;
+        if (kindOf(e.record).moment) moment_ += delta;
         e.at = moment_;
         pos_ = c.pos;
         if (std::holds_alternative<End>(e.record)) {

@@ -1,8 +1,10 @@
 #pragma once
 // The replay file: a header, then every input the game took, in order, with its
 // moment on the program's clock, and what the platform answered the game's
-// questions with (pictures, text sizes, window metrics), so that a replay runs the
-// same game whatever files are present when it is watched.
+// questions with (folder listings, files, pictures, text sizes, window
+// metrics), so that a replay runs the same game whatever files are present
+// when it is watched. Format 1 kept what a car choice came to instead of the
+// files; it is still read.
 //
 // Layout (numbers little-endian, "varint" is unsigned LEB128):
 //   header   magic 89 53 4B 52 0D 0A 1A 0A, u16 format, u16 x3 game version,
@@ -20,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -30,14 +33,15 @@
 namespace skidpelt::replay {
 
 inline constexpr std::array<std::uint8_t, 8> kMagic{0x89, 'S', 'K', 'R', '\r', '\n', 0x1A, '\n'};
-inline constexpr std::uint16_t kFormatVersion = 1;
+inline constexpr std::uint16_t kFormatVersion = 2;  // the one written
 
 // Limits a reader holds every length to, besides what is left of the file.
 inline constexpr std::size_t kMaxReplayBytes = 256u << 20;
 inline constexpr std::size_t kMaxHeaderExtension = 64u << 10;
 inline constexpr std::size_t kMaxExtensionRecord = 1u << 20;
 inline constexpr std::size_t kMaxName = 4096;             // a file name or path
-inline constexpr std::size_t kMaxCarFiles = 65536;
+inline constexpr std::size_t kMaxCarFiles = 65536;           // names in a listing
+inline constexpr std::size_t kMaxFileBytes = 1u << 20;        // a file the game read
 inline constexpr std::size_t kMaxPictureBytes = 8u << 20;
 inline constexpr int kMaxPictureSide = 4096;              // pixels
 inline constexpr std::uint32_t kMillisecondsPerDay = 86'400'000;
@@ -105,7 +109,9 @@ struct VictoryButton { bool yes = true; bool operator==(const VictoryButton&) co
 // The play-again question's answer and the message box's OK.
 struct Answer { bool yes = true; bool operator==(const Answer&) const = default; };
 struct MessageOK { bool operator==(const MessageOK&) const = default; };
-// A file clicked in Select Car, as it came out: the seven values the game state
+// A car file clicked in Select Car; the dialog reads it through the platform.
+struct CarClicked { std::string file; bool operator==(const CarClicked&) const = default; };
+// Format 1: a car file clicked, as it came out: the seven values the game state
 // held afterwards (some new, some old after a failure), whether it said
 // "Invalid File", and the picture it showed.
 struct CarSelected {
@@ -116,17 +122,34 @@ struct CarSelected {
     bool operator==(const CarSelected&) const = default;
 };
 
-// Answers to the game's own questions, in the order it asked them.
-struct CarList { std::vector<std::string> files; bool operator==(const CarList&) const = default; };
+// Answers to the game's own questions, in the order it asked them. A path is
+// relative to the program's folder; one in the player's own car folder begins
+// with kPlayerCars.
+struct FolderListed {
+    std::string path;
+    FolderListing listing;
+    bool operator==(const FolderListed&) const = default;
+};
+struct FileRead {
+    std::string path;
+    FileContents contents;
+    bool operator==(const FileRead&) const = default;
+};
+// What userCarFolder() answered: none, the program's own cars, or a folder of the player's.
+enum class CarFolder : std::uint8_t { None, TheProgramsCars, Own };
+struct CarFolderGiven { CarFolder folder = CarFolder::None; bool operator==(const CarFolderGiven&) const = default; };
 struct PictureLoaded {
-    std::string path;                    // relative to the program's folder
+    std::string path;
     std::optional<PictureInfo> picture;  // none: missing or not a picture
-    bool sameAsSelection = false;        // bytes as the last car selected
+    // Bytes as the car picture recorded last (in format 1: as the last car selected).
+    bool sameAsSelection = false;
     bool operator==(const PictureLoaded&) const = default;
 };
-// Whether a data folder was there when the game looked, which decides what it reads at start.
+// Format 1: the names Select Car listed.
+struct CarList { std::vector<std::string> files; bool operator==(const CarList&) const = default; };
+// Format 1: whether a data folder was there when the game looked at start.
 struct FolderFound {
-    std::string path;  // relative to the program's folder
+    std::string path;
     bool present = false;
     bool operator==(const FolderFound&) const = default;
 };
@@ -142,9 +165,15 @@ struct MetricsChanged {
 };
 struct End { FinalState state; bool operator==(const End&) const = default; };
 
-using Record = std::variant<TimerFired, KeyDown, KeyUp, Menu, PlayerDone, MainWindowClosed, CarSelected, CarCancel,
-                            CarOK, CarCloseBox, ReportOK, SkillChosen, CheatCloseBox, AboutOK, VictoryButton, Answer,
-                            MessageOK, CarList, PictureLoaded, TextMeasured, MetricsChanged, FolderFound, End>;
+using Record = std::variant<TimerFired, KeyDown, KeyUp, Menu, PlayerDone, MainWindowClosed, CarClicked, CarSelected,
+                            CarCancel, CarOK, CarCloseBox, ReportOK, SkillChosen, CheatCloseBox, AboutOK, VictoryButton,
+                            Answer, MessageOK, FolderListed, FileRead, CarFolderGiven, CarList, PictureLoaded,
+                            TextMeasured, MetricsChanged, FolderFound, End>;
+
+// The player's own car folder as a recording names it; where it lies stays at home.
+inline constexpr std::string_view kPlayerCars = "~cars";
+// A picture in the program's or the player's cars, which the recording carries along.
+bool isCarPicture(std::string_view relativePath);
 
 // True for the records that are inputs and carry a moment.
 bool isInput(const Record& r);

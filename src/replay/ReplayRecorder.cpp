@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/DataCheck.h"
 #include "game/Dialogs.h"
 #include "skidpelt/Version.h"
 
@@ -52,18 +51,6 @@ void Recorder::record(std::uint64_t at, const Record& r) {
     writer_.add(at, r);
 }
 
-namespace {
-
-Record asRecord(const Input& in) {
-    return std::visit(
-        [](const auto& v) -> Record {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, CarClicked>) return CarCancel{};
-            else return v;
-        },
-        in);
-}
-
-}  // namespace
 
 bool Recorder::hand(const Input& in) {
     if (!game()) return false;
@@ -72,36 +59,12 @@ bool Recorder::hand(const Input& in) {
         inner_.warn("skidpelt: the replay has reached " + std::to_string(kMaxRecording >> 20) +
                     " MiB and records no more of this session");
     }
-    if (const auto* click = std::get_if<CarClicked>(&in)) {
-        SelectCarDialog* dialog = carDialog();
-        if (!dialog) return false;
-        moment_ = now();
-        selecting_ = Selection{click->file, moment_, std::nullopt, false};
-        struct Done {
-            std::optional<Selection>& s;
-            ~Done() { s.reset(); }
-        } done{selecting_};
-        dialog->File1_Click(click->file);
-        if (!selecting_->written) writeSelection(true);
-        return true;
-    }
-    const Record r = asRecord(in);
+    const Record r = std::visit([](const auto& v) -> Record { return v; }, in);
     if (refusal(r)) return false;
     moment_ = now();
     record(moment_, r);
     deliver(r);
     return true;
-}
-
-void Recorder::writeSelection(bool valid) {
-    Selection& s = *selecting_;
-    s.written = true;
-    const GameState& st = game()->state;
-    CarSelected c{s.file, valid, {st.carName, st.carPicture, st.carComments, st.carAccel, st.carBraking, st.carCoasting,
-                                  st.carDamageLimit},
-                  s.picture};
-    if (c.picture && !c.picture->bytes.empty()) selectionBytes_ = c.picture->bytes;
-    record(s.at, c);
 }
 
 std::optional<PictureInfo> Recorder::describePicture(const std::string& path, const PictureRef& pic) {
@@ -112,7 +75,7 @@ std::optional<PictureInfo> Recorder::describePicture(const std::string& path, co
         inner_.warn("skidpelt: " + path + " is too large a picture to replay");
     // The car is the player's own, so its picture travels with the replay; the
     // game's own art is the same wherever the replay is watched.
-    if (relativePath(path).rfind("cars/", 0) == 0) {
+    if (isCarPicture(relativePath(path))) {
         FileContents f = inner_.readFile(path, kMaxPictureBytes);
         if (f.ok()) info.bytes = std::move(f.bytes);
     }
@@ -121,23 +84,20 @@ std::optional<PictureInfo> Recorder::describePicture(const std::string& path, co
 
 PictureRef Recorder::loadPicture(const std::string& path) {
     PictureRef pic = inner_.loadPicture(path);
-    auto info = describePicture(path, pic);
-    if (selecting_ && !selecting_->written) {
-        selecting_->picture = std::move(info);
-        return pic;
-    }
-    PictureLoaded p{relativePath(path), std::move(info), false};
-    if (p.picture && !p.picture->bytes.empty() && p.picture->bytes == selectionBytes_) {
-        p.sameAsSelection = true;
-        p.picture->bytes.clear();
+    PictureLoaded p{relativePath(path), describePicture(path, pic), false};
+    if (p.picture && !p.picture->bytes.empty()) {
+        if (p.picture->bytes == carBytes_) {
+            p.sameAsSelection = true;
+            p.picture->bytes.clear();
+        } else {
+            carBytes_ = p.picture->bytes;
+        }
     }
     record(moment_, p);
     return pic;
 }
 
 void Recorder::runSelectCar(SelectCarDialog& dialog) {
-    userCars_ = inner_.userCarFolder();
-    record(moment_, CarList{dialog.files});
     Opened open(*this, Modal::SelectCar, &dialog);
     inner_.runSelectCar(dialog);
 }
@@ -170,11 +130,8 @@ void Recorder::hideMainWindow() {
 }
 
 void Recorder::messageBox(const std::string& text, const std::string& title) {
-    // "Invalid File": what the click left must be on record before whatever
-    // happens while the box is up.
-    if (selecting_ && !selecting_->written) writeSelection(false);
     {
-        Opened open(*this, Modal::MessageBox, nullptr);
+        Opened open(*this, Modal::MessageBox, {});
         inner_.messageBox(text, title);
     }
     moment_ = now();
@@ -184,7 +141,7 @@ void Recorder::messageBox(const std::string& text, const std::string& title) {
 bool Recorder::askYesNo(const std::string& text, const std::string& title) {
     bool yes = false;
     {
-        Opened open(*this, Modal::Question, nullptr);
+        Opened open(*this, Modal::Question, {});
         yes = inner_.askYesNo(text, title);
     }
     moment_ = now();
@@ -195,17 +152,23 @@ bool Recorder::askYesNo(const std::string& text, const std::string& title) {
 
 FolderListing Recorder::listFolder(const std::string& path) {
     FolderListing listing = inner_.listFolder(path);
-    // The check of the data folders at start lists the program's folder.
-    if (game() && path == game()->paths.folder) {
-        for (std::string_view sub : kDataFolders) {
-            const std::string name(sub.substr(1));
-            const bool present = std::any_of(listing.entries.begin(), listing.entries.end(), [&](const FolderEntry& e) {
-                return e.name == name && e.kind == EntryKind::Folder;
-            });
-            record(moment_, FolderFound{name, present});
-        }
-    }
+    record(moment_, FolderListed{relativePath(path), listing});
     return listing;
+}
+
+FileContents Recorder::readFile(const std::string& path, std::size_t maxBytes) {
+    FileContents contents = inner_.readFile(path, maxBytes);
+    record(moment_, FileRead{relativePath(path), contents});
+    return contents;
+}
+
+std::string Recorder::userCarFolder() {
+    std::string folder = inner_.userCarFolder();
+    CarFolder given = CarFolder::None;
+    if (!folder.empty()) given = game() && folder == game()->paths.cars ? CarFolder::TheProgramsCars : CarFolder::Own;
+    userCars_ = given == CarFolder::Own ? folder : std::string();
+    record(moment_, CarFolderGiven{given});
+    return folder;
 }
 
 float Recorder::timeOfDay() { return timeOfDayAt(startTimeOfDayMs_, moment_); }

@@ -12,11 +12,6 @@
 
 namespace skidpelt::replay {
 
-// A car file clicked in Select Car; the recording keeps what came of it.
-struct CarClicked {
-    std::string file;
-};
-
 using Input = std::variant<TimerFired, KeyDown, KeyUp, Menu, PlayerDone, MainWindowClosed, CarClicked, CarCancel, CarOK,
                            CarCloseBox, ReportOK, SkillChosen, CheatCloseBox, AboutOK, VictoryButton>;
 
@@ -59,7 +54,7 @@ public:
 
     PictureRef loadPicture(const std::string& path) override;
     FolderListing listFolder(const std::string& path) override;
-    FileContents readFile(const std::string& path, std::size_t maxBytes) override { return inner_.readFile(path, maxBytes); }
+    FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override { inner_.timerChanged(id, enabled, intervalMs); }
     void runSelectCar(SelectCarDialog& dialog) override;
     void runRoundOver(RoundOverDialog& dialog) override;
@@ -78,7 +73,7 @@ public:
     void preloadSound(const std::string& path) override { inner_.preloadSound(path); }
     float timeOfDay() override;
     std::string programFolder() override { return inner_.programFolder(); }
-    std::string userCarFolder() override { return inner_.userCarFolder(); }
+    std::string userCarFolder() override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
     void warn(const std::string& line) override { inner_.warn(line); }
@@ -87,7 +82,6 @@ public:
 private:
     std::uint64_t now();
     void record(std::uint64_t at, const Record& r);
-    void writeSelection(bool valid);
     std::optional<PictureInfo> describePicture(const std::string& path, const PictureRef& pic);
 
     Platform& inner_;
@@ -102,15 +96,8 @@ private:
     WindowMetrics metrics_{};
     std::uint32_t metricsCalls_ = 0;
 
-    // A car file being clicked: what came of it is written once it is known.
-    struct Selection {
-        std::string file;
-        std::uint64_t at = 0;
-        std::optional<PictureInfo> picture;
-        bool written = false;
-    };
-    std::optional<Selection> selecting_;
-    std::vector<std::uint8_t> selectionBytes_;
+    // The car picture recorded last, which the game loads again after OK.
+    std::vector<std::uint8_t> carBytes_;
 };
 
 }  // namespace skidpelt::replay

@@ -4,6 +4,18 @@
 
 namespace skidpelt::replay {
 
+namespace {
+
+// The answers to the game's questions and the end: nothing to refuse or hand over.
+template <class T>
+constexpr bool kNoInput = std::is_same_v<T, FolderListed> || std::is_same_v<T, FileRead> ||
+                          std::is_same_v<T, CarFolderGiven> || std::is_same_v<T, CarList> ||
+                          std::is_same_v<T, PictureLoaded> || std::is_same_v<T, TextMeasured> ||
+                          std::is_same_v<T, MetricsChanged> || std::is_same_v<T, FolderFound> ||
+                          std::is_same_v<T, End>;
+
+}  // namespace
+
 const char* Session::dialogRefusal(Modal kind) const {
     if (open_.empty() || open_.back().kind != kind) {
         switch (kind) {
@@ -44,7 +56,7 @@ const char* Session::refusal(const Record& r) const {
                 return nullptr;
             } else if constexpr (std::is_same_v<T, PlayerDone>) {
                 return nullptr;
-            } else if constexpr (std::is_same_v<T, CarSelected> || std::is_same_v<T, CarCancel> ||
+            } else if constexpr (std::is_same_v<T, CarClicked> || std::is_same_v<T, CarSelected> || std::is_same_v<T, CarCancel> ||
                                  std::is_same_v<T, CarOK> || std::is_same_v<T, CarCloseBox>) {
                 return dialogRefusal(Modal::SelectCar);
             } else if constexpr (std::is_same_v<T, ReportOK>) {
@@ -64,21 +76,25 @@ const char* Session::refusal(const Record& r) const {
                 if (!g.winGame || !g.winGame->buttonsVisible) return "before the victory dialog showed its buttons";
                 if (!open_.empty()) return "while a dialog was open";
                 return nullptr;
-            } else {
+            } else if constexpr (kNoInput<T>) {
                 return "where the game takes no input";
+            } else {
+                static_assert(kNoInput<T>, "a new input needs its refusal here");
             }
         },
         r);
 }
 
 SelectCarDialog* Session::carDialog() const {
-    if (open_.empty() || open_.back().kind != Modal::SelectCar) return nullptr;
-    return static_cast<SelectCarDialog*>(open_.back().dialog);
+    if (open_.empty()) return nullptr;
+    auto* const* dialog = std::get_if<SelectCarDialog*>(&open_.back().dialog);
+    return dialog ? *dialog : nullptr;
 }
 
 void Session::deliver(const Record& r) {
     Game& g = *game_;
-    void* dialog = open_.empty() ? nullptr : open_.back().dialog;
+    // refusal() has seen to it that the dialog an answer belongs to is innermost.
+    const auto dialog = [&]<class D>(D*) { return std::get<D*>(open_.back().dialog); };
     std::visit(
         [&](const auto& in) {
             using T = std::decay_t<decltype(in)>;
@@ -116,20 +132,22 @@ void Session::deliver(const Record& r) {
                     return;
                 }
                 endProgram();
+            } else if constexpr (std::is_same_v<T, CarClicked>) {
+                dialog(static_cast<SelectCarDialog*>(nullptr))->File1_Click(in.file);
             } else if constexpr (std::is_same_v<T, CarCancel>) {
-                static_cast<SelectCarDialog*>(dialog)->cmdCancel_Click();
+                dialog(static_cast<SelectCarDialog*>(nullptr))->cmdCancel_Click();
             } else if constexpr (std::is_same_v<T, CarOK>) {
-                static_cast<SelectCarDialog*>(dialog)->cmdOK_Click();
+                dialog(static_cast<SelectCarDialog*>(nullptr))->cmdOK_Click();
             } else if constexpr (std::is_same_v<T, CarCloseBox>) {
-                static_cast<SelectCarDialog*>(dialog)->Form_Unload();
+                dialog(static_cast<SelectCarDialog*>(nullptr))->Form_Unload();
             } else if constexpr (std::is_same_v<T, ReportOK>) {
-                static_cast<RoundOverDialog*>(dialog)->Command1_Click();
+                dialog(static_cast<RoundOverDialog*>(nullptr))->Command1_Click();
             } else if constexpr (std::is_same_v<T, SkillChosen>) {
-                static_cast<CheatDialog*>(dialog)->cmdSkill_Click(in.skill);
+                dialog(static_cast<CheatDialog*>(nullptr))->cmdSkill_Click(in.skill);
             } else if constexpr (std::is_same_v<T, CheatCloseBox>) {
-                static_cast<CheatDialog*>(dialog)->Form_Unload();
+                dialog(static_cast<CheatDialog*>(nullptr))->Form_Unload();
             } else if constexpr (std::is_same_v<T, AboutOK>) {
-                static_cast<AboutDialog*>(dialog)->Command1_Click();
+                dialog(static_cast<AboutDialog*>(nullptr))->Command1_Click();
             } else if constexpr (std::is_same_v<T, VictoryButton>) {
                 if (in.yes) g.winGame->Command1_Click();
                 else g.winGame->Command2_Click();
@@ -139,17 +157,14 @@ void Session::deliver(const Record& r) {
                 noteAnswer(in.yes);
             } else if constexpr (std::is_same_v<T, MessageOK>) {
                 open_.back().answered = true;
+            } else if constexpr (!kNoInput<T> && !std::is_same_v<T, CarSelected>) {
+                static_assert(kNoInput<T>, "a new input needs its delivery here");
             }
         },
         r);
 }
 
-void Session::noteReport(const RoundOverDialog& report) {
-    // The report has cleared the flags it read; its headline is what is left of them.
-    if (report.headline == "You ran out of time") lastReport_ = Report::OutOfTime;
-    else if (report.headline == "You wrecked your brand new car.") lastReport_ = Report::Wrecked;
-    else lastReport_ = Report::Won;
-}
+void Session::noteReport(const RoundOverDialog& report) { lastReport_ = report.roundEnd; }
 
 FinalState Session::finalState() const {
     FinalState s;
@@ -164,7 +179,7 @@ FinalState Session::finalState() const {
     s.obstaclesHit = st.obstaclesHit;
     s.animalsLeft = st.animalsLeft;
     if (g.winGame) s.ending = Ending::Won;
-    else if (declined_) s.ending = lastReport_ == Report::Wrecked ? Ending::LostWrecked : Ending::LostOutOfTime;
+    else if (declined_) s.ending = lastReport_ == RoundEnd::Wrecked ? Ending::LostWrecked : Ending::LostOutOfTime;
     s.rngState = g.rng.state();
     return s;
 }
@@ -173,15 +188,13 @@ std::string Session::relativePath(const std::string& path) const {
     if (!game_) return path;
     const auto under = [&](const std::string& f) -> std::optional<std::string> {
         if (f.empty()) return std::nullopt;
-        const std::string prefix = f.back() == '/' ? f : f + "/";
-        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
-            return path.substr(prefix.size());
+        if (path == f) return std::string();
+        if (path.size() > f.size() && path.compare(0, f.size(), f) == 0 && path[f.size()] == '/')
+            return path.substr(f.size() + 1);
         return std::nullopt;
     };
-    // The player's own cars are replayed as if they were the program's: a
-    // replay names every car picture "cars/...", wherever it was read from.
     // Their folder first, in case it lies inside the program's.
-    if (auto rel = under(userCars_)) return "cars/" + *rel;
+    if (auto rel = under(userCars_)) return std::string(kPlayerCars) + (rel->empty() ? "" : "/" + *rel);
     if (auto rel = under(game_->paths.folder)) return *rel;
     return path;
 }

@@ -5,23 +5,20 @@
 #include <array>
 #include <bitset>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "game/Dialogs.h"
 #include "game/Game.h"
 #include "game/Platform.h"
 #include "replay/Replay.h"
-
-namespace skidpelt {
-class SelectCarDialog;
-class RoundOverDialog;
-class CheatDialog;
-class AboutDialog;
-}  // namespace skidpelt
 
 namespace skidpelt::replay {
 
 // The dialogs that hold the keyboard while they are open.
 enum class Modal : std::uint8_t { SelectCar, RoundOver, Cheat, About, MessageBox, Question };
+// The model of an open dialog; the two message boxes have none.
+using DialogModel = std::variant<std::monostate, SelectCarDialog*, RoundOverDialog*, CheatDialog*, AboutDialog*>;
 
 class Session : public Platform {
 public:
@@ -34,14 +31,14 @@ protected:
 
     struct Open {
         Modal kind;
-        void* dialog;
+        DialogModel dialog;
         bool answered = false;
         bool yes = false;
     };
     // A dialog open for as long as this lives, also when an exception leaves it.
     class Opened {
     public:
-        Opened(Session& s, Modal kind, void* dialog) : s_(s), index_(s.open_.size()) {
+        Opened(Session& s, Modal kind, DialogModel dialog) : s_(s), index_(s.open_.size()) {
             s_.open_.push_back({kind, dialog});
         }
         ~Opened() { s_.open_.pop_back(); }
@@ -58,7 +55,7 @@ protected:
     const char* refusal(const Record& r) const;
     const char* carDialogRefusal() const { return dialogRefusal(Modal::SelectCar); }
     // Hands an input to the game or to the dialog it belongs to. A car selection
-    // is each end's own business.
+    // of format 1 is the replayer's business.
     void deliver(const Record& r);
 
     SelectCarDialog* carDialog() const;
@@ -67,24 +64,24 @@ protected:
         if (!yes) declined_ = true;
     }
     FinalState finalState() const;
-    // A path as the recording keeps it: relative to the program's folder.
+    // A path as the recording keeps it: relative to the program's folder ("" for
+    // the folder itself), or kPlayerCars and the path below the player's cars.
     std::string relativePath(const std::string& path) const;
 
     bool mainShown_ = false;
     bool mainHidden_ = false;
-    // The player's own car folder, whose pictures a recording keeps as "cars/...".
+    // The player's own car folder, which a recording calls kPlayerCars.
     std::string userCars_;
 
 private:
     const char* dialogRefusal(Modal kind) const;
     bool mainWindowTakesInput() const { return mainShown_ && !mainHidden_ && open_.empty(); }
 
-    enum class Report : std::uint8_t { None, Won, OutOfTime, Wrecked };
     Game* game_ = nullptr;
     std::vector<Open> open_;
     std::bitset<256> keysDown_;
     std::array<bool, kTimerCount> inTimer_{};
-    Report lastReport_ = Report::None;
+    RoundEnd lastReport_ = RoundEnd::None;
     bool declined_ = false;
 };
 

@@ -55,8 +55,7 @@ public:
 
     PictureRef loadPicture(const std::string& path) override;
     FolderListing listFolder(const std::string& path) override;
-    // Nothing of this machine is read.
-    FileContents readFile(const std::string&, std::size_t) override { return {{}, FileError::Missing}; }
+    FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId, bool, int) override {}
     void runSelectCar(SelectCarDialog& dialog) override;
     void runRoundOver(RoundOverDialog& dialog) override;
@@ -81,8 +80,7 @@ public:
     void preloadSound(const std::string&) override {}
     float timeOfDay() override { return timeOfDayAt(reader_.header().startTimeOfDayMs, now_); }
     std::string programFolder() override { return kReplayFolder; }
-    // The car list comes from the recording, so no folder of this machine is read.
-    std::string userCarFolder() override { return {}; }
+    std::string userCarFolder() override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
     void warn(const std::string&) override {}
@@ -92,9 +90,10 @@ private:
     Outcome runGame();
     // Runs the recorded inputs until `done` holds.
     void pump(const std::function<bool()>& done);
-    void runDialog(Modal kind, void* dialog, const bool& closed);
+    void runDialog(Modal kind, DialogModel dialog, const bool& closed);
     bool runMessage(Modal kind, const std::string& text, const std::string& title);
-    void applySelection(const CarSelected& s);
+    bool formatOne() const { return reader_.header().format == 1; }
+    void clickAsRecorded(const CarSelected& s);
     template <class T>
     T take(const char* asked);
     [[noreturn]] void diverge(const std::string& why) const;
@@ -106,7 +105,10 @@ private:
     std::uint64_t now_ = 0;
     WindowMetrics metrics_{};
     std::uint32_t metricsCalls_ = 0;
-    std::vector<std::uint8_t> selectionBytes_;
+    // The car picture's bytes that a picture "as the last car" has.
+    std::vector<std::uint8_t> carBytes_;
+    // A format-1 car click being handed to the dialog, which reads what it came to.
+    const CarSelected* clicking_ = nullptr;
     NullPlayer silent_;
 };
 
@@ -157,13 +159,13 @@ void Replayer::pump(const std::function<bool()>& done) {
         }
         now_ = ev.at;
         if (!view_.waitUntil(now_)) throw Stopped{};
-        if (const auto* s = std::get_if<CarSelected>(&ev.record)) applySelection(*s);
+        if (const auto* s = std::get_if<CarSelected>(&ev.record)) clickAsRecorded(*s);
         else deliver(ev.record);
         view_.handled();
     }
 }
 
-void Replayer::runDialog(Modal kind, void* dialog, const bool& closed) {
+void Replayer::runDialog(Modal kind, DialogModel dialog, const bool& closed) {
     Opened open(*this, kind, dialog);
     view_.dialogOpened(kind, dialog, {}, {});
     const ClosesInView close{view_, kind};
@@ -171,9 +173,11 @@ void Replayer::runDialog(Modal kind, void* dialog, const bool& closed) {
 }
 
 void Replayer::runSelectCar(SelectCarDialog& dialog) {
-    // The list the player saw, not whatever the folder holds now.
-    dialog.files = take<CarList>("the list of car files").files;
-    dialog.folders.assign(dialog.files.size(), game_->paths.cars);
+    if (formatOne()) {
+        // The list the player saw, not whatever the folder holds now.
+        dialog.files = take<CarList>("the list of car files").files;
+        dialog.folders.assign(dialog.files.size(), game_->paths.cars);
+    }
     runDialog(Modal::SelectCar, &dialog, dialog.closed);
 }
 
@@ -182,46 +186,64 @@ void Replayer::runRoundOver(RoundOverDialog& dialog) {
     runDialog(Modal::RoundOver, &dialog, dialog.closed);
 }
 
-void Replayer::applySelection(const CarSelected& s) {
-    SelectCarDialog& d = *carDialog();
-    GameState& st = game_->state;
-    st.carName = s.car.name;
-    st.carPicture = s.car.picture;
-    st.carComments = s.car.comments;
-    st.carAccel = s.car.accel;
-    st.carBraking = s.car.braking;
-    st.carCoasting = s.car.coasting;
-    st.carDamageLimit = s.car.damageLimit;
-    d.selectedFile = s.file;
-    if (s.picture && !s.picture->bytes.empty()) selectionBytes_ = s.picture->bytes;
-    if (!s.valid) {
-        messageBox("Invalid File", "Skidpelt");
-        return;
+// Format 1 kept what a click came to rather than the files the dialog read, so
+// the dialog is handed the click with a car file holding the values it came to
+// and, where it was taken, the picture it showed; a car refused is refused
+// again by its picture.
+void Replayer::clickAsRecorded(const CarSelected& s) {
+    if (s.picture && !s.picture->bytes.empty()) carBytes_ = s.picture->bytes;
+    clicking_ = &s;
+    struct Done {
+        const CarSelected*& s;
+        ~Done() { s = nullptr; }
+    } done{clicking_};
+    carDialog()->File1_Click(s.file);
+}
+
+FileContents Replayer::readFile(const std::string& path, std::size_t maxBytes) {
+    if (formatOne()) {
+        if (!clicking_) return {{}, FileError::Missing};
+        return {carfiles::encodeCarFile(clicking_->car), FileError::None};
     }
-    if (s.picture) {
-        const auto* bytes = s.picture->bytes.empty() ? nullptr : &s.picture->bytes;
-        d.image = view_.picture("cars/" + s.car.picture, s.picture->width, s.picture->height, bytes);
+    const std::string rel = relativePath(path);
+    FileRead f = take<FileRead>("a file");
+    if (f.path != rel) diverge("the game read the file " + rel + " where the recording has " + f.path);
+    if (f.contents.bytes.size() > maxBytes) diverge("the file " + rel + " is larger than the game reads");
+    return std::move(f.contents);
+}
+
+std::string Replayer::userCarFolder() {
+    // A format-1 recording lists the cars itself.
+    if (formatOne()) return {};
+    switch (take<CarFolderGiven>("the player's car folder").folder) {
+        case CarFolder::None: userCars_.clear(); break;
+        case CarFolder::TheProgramsCars: userCars_.clear(); return game_->paths.cars;
+        case CarFolder::Own: userCars_ = std::string(kReplayFolder) + "/" + std::string(kPlayerCars); break;
     }
-    d.nameText = carfiles::windows1252ToUtf8(st.carName);
-    d.accelText = std::to_string(st.carAccel);
-    d.brakingText = std::to_string(st.carBraking);
-    d.coastingText = std::to_string(st.carCoasting);
-    d.damageText = std::to_string(st.carDamageLimit);
-    d.commentsText = carfiles::windows1252ToUtf8(st.carComments);
+    return userCars_;
 }
 
 PictureRef Replayer::loadPicture(const std::string& path) {
     const std::string rel = relativePath(path);
+    if (clicking_) {
+        const auto& p = clicking_->picture;
+        if (!clicking_->valid || !p) return nullptr;
+        return view_.picture(rel, p->width, p->height, p->bytes.empty() ? nullptr : &p->bytes);
+    }
     PictureLoaded p = take<PictureLoaded>("a picture");
-    // A car picture's name is resolved on the recording machine, its case matched
-    // and its links followed; the recording's bytes are that picture.
-    const auto isCar = [](const std::string& path) { return path.rfind("cars/", 0) == 0; };
-    if (p.path != rel && !(isCar(p.path) && isCar(rel)))
+    // A format-1 car picture's name was resolved on the recording machine, its
+    // case matched and its links followed; the recording's bytes are that picture.
+    if (p.path != rel && !(formatOne() && isCarPicture(p.path) && isCarPicture(rel)))
         diverge("the game asked for the picture " + rel + " where the recording has " + p.path);
     if (!p.picture) return nullptr;
     const std::vector<std::uint8_t>* bytes = nullptr;
-    if (p.sameAsSelection) bytes = &selectionBytes_;
-    else if (!p.picture->bytes.empty()) bytes = &p.picture->bytes;
+    if (p.sameAsSelection) {
+        bytes = &carBytes_;
+    } else if (!p.picture->bytes.empty()) {
+        // Format 1 named the car selected last, format 2 the car picture recorded last.
+        if (!formatOne()) carBytes_ = p.picture->bytes;
+        bytes = &p.picture->bytes;
+    }
     return view_.picture(rel, p.picture->width, p.picture->height, bytes);
 }
 
@@ -234,8 +256,11 @@ void Replayer::showMainWindow() {
 }
 
 bool Replayer::runMessage(Modal kind, const std::string& text, const std::string& title) {
-    Opened open(*this, kind, nullptr);
-    view_.dialogOpened(kind, nullptr, text, title);
+    // A format-1 click has read all it reads once "Invalid File" shows; the
+    // tick behind the box asks the recording.
+    clicking_ = nullptr;
+    Opened open(*this, kind, {});
+    view_.dialogOpened(kind, {}, text, title);
     const ClosesInView close{view_, kind};
     pump([&] { return open.open().answered; });
     return open.open().yes;
@@ -263,9 +288,15 @@ WindowMetrics Replayer::windowMetrics() {
 }
 
 FolderListing Replayer::listFolder(const std::string& path) {
+    if (!formatOne()) {
+        const std::string rel = relativePath(path);
+        FolderListed f = take<FolderListed>("a folder listing");
+        if (f.path != rel) diverge("the game listed the folder " + rel + " where the recording has " + f.path);
+        return std::move(f.listing);
+    }
     FolderListing listing;
     // The check of the data folders at start: the recording has whether each was there.
-    if (path == game_->paths.folder) {
+    if (path == game_->paths.folder && !clicking_) {
         for (std::string_view sub : kDataFolders) {
             const std::string name(sub.substr(1));
             FolderFound f = take<FolderFound>("a data folder");
@@ -274,6 +305,7 @@ FolderListing Replayer::listFolder(const std::string& path) {
         }
         return listing;
     }
+    // Nothing else was kept; a car's picture is then taken as named.
     listing.error = FileError::Missing;
     return listing;
 }

@@ -43,7 +43,7 @@ public:
     virtual void handled() {}
     // A modal dialog: `dialog` is its model; the two message boxes have none,
     // and come with their text and title instead.
-    virtual void dialogOpened(Modal kind, void* dialog, const std::string& text, const std::string& title) {
+    virtual void dialogOpened(Modal kind, DialogModel dialog, const std::string& text, const std::string& title) {
         (void)kind;
         (void)dialog;
         (void)text;

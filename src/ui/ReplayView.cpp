@@ -143,22 +143,22 @@ void ReplayView::handled() {
     if (splash_) splash_->refresh();
 }
 
-void ReplayView::dialogOpened(replay::Modal kind, void* dialog, const std::string& text, const std::string& title) {
+void ReplayView::dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text, const std::string& title) {
     QWidget* parent = !dialogs_.empty() ? dialogs_.back().get() : main_ && main_->isVisible() ? main_.get() : nullptr;
     std::unique_ptr<QWidget> w;
     using replay::Modal;
     switch (kind) {
         case Modal::SelectCar:
-            w = std::make_unique<SelectCarWindow>(*static_cast<SelectCarDialog*>(dialog), InputSink{}, parent);
+            w = std::make_unique<SelectCarWindow>(*std::get<SelectCarDialog*>(dialog), InputSink{}, parent);
             break;
         case Modal::RoundOver:
-            w = std::make_unique<RoundOverWindow>(*static_cast<RoundOverDialog*>(dialog), InputSink{}, parent);
+            w = std::make_unique<RoundOverWindow>(*std::get<RoundOverDialog*>(dialog), InputSink{}, parent);
             break;
         case Modal::Cheat:
-            w = std::make_unique<CheatWindow>(*static_cast<CheatDialog*>(dialog), InputSink{}, parent);
+            w = std::make_unique<CheatWindow>(*std::get<CheatDialog*>(dialog), InputSink{}, parent);
             break;
         case Modal::About:
-            w = std::make_unique<AboutWindow>(*static_cast<AboutDialog*>(dialog), folder_, InputSink{}, parent);
+            w = std::make_unique<AboutWindow>(*std::get<AboutDialog*>(dialog), folder_, InputSink{}, parent);
             break;
         case Modal::MessageBox:
         case Modal::Question:

@@ -38,7 +38,7 @@ public:
     void victoryShown(WinGameDialog& dialog) override;
     bool waitUntil(std::uint64_t momentMs) override;
     void handled() override;
-    void dialogOpened(replay::Modal kind, void* dialog, const std::string& text, const std::string& title) override;
+    void dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text, const std::string& title) override;
     void dialogClosed(replay::Modal kind) override;
     PictureRef picture(const std::string& relativePath, int width, int height,
                        const std::vector<std::uint8_t>* bytes) override;

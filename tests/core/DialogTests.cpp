@@ -268,6 +268,12 @@ TEST(SelectCar, PictureNamesFromCaseInsensitiveSystems) {
         {"none that matches", "van.gif", {"hatch.gif"}, "van.gif"},
         {"climbing out stays refused", "../CARS/hatch.gif", {"hatch.gif"}, nullptr},
         {"a link out of the folder stays refused", "OUT/x.gif", {"hatch.gif"}, nullptr},
+        // Car files hold Windows-1252; a disk whose names are UTF-8 spells them otherwise.
+        {"a Windows-1252 name on a UTF-8 disk", "caf\xe9.gif", {"caf\xc3\xa9.gif"}, "caf\xc3\xa9.gif"},
+        {"the bytes as given come first", "caf\xe9.gif", {"caf\xc3\xa9.gif", "caf\xe9.gif"}, "caf\xe9.gif"},
+        {"decoded, then any case", "CAF\xe9.GIF", {"caf\xc3\xa9.gif"}, "caf\xc3\xa9.gif"},
+        {"each step decoded", "d\xe9p\\caf\xe9.gif", {"d\xc3\xa9p/caf\xc3\xa9.gif"}, "d\xc3\xa9p/caf\xc3\xa9.gif"},
+        {"decoded, no such file: the bytes as given", "na\xefve.gif", {"hatch.gif"}, "na\xefve.gif"},
     };
     for (const auto& c : cases) {
         CarFolders f;

@@ -263,7 +263,7 @@ struct Comparing : View {
         compared = true;
     }
     PictureRef picture(const std::string& path, int w, int h, const std::vector<std::uint8_t>* bytes) override {
-        if (path.rfind("cars/", 0) == 0 && !bytes) carPicturesWithoutBytes.push_back(path);
+        if (isCarPicture(path) && !bytes) carPicturesWithoutBytes.push_back(path);
         return View::picture(path, w, h, bytes);
     }
 };
@@ -493,11 +493,31 @@ TEST(Replay, RefusesWhatTheGameCouldNotHaveDoneOrSeen) {
         {"a picture of another file",
          [](Header&, auto& e) { std::get<PictureLoaded>(e[firstOf<PictureLoaded>(e)].record).path = "other.gif"; },
          "where the recording has other.gif"},
-        {"another data folder looked for",
-         [](Header&, auto& e) { std::get<FolderFound>(e[firstOf<FolderFound>(e)].record).path = "art"; },
-         "the game looked for the folder graphics where the recording has art"},
+        {"another folder listed",
+         [](Header&, auto& e) { std::get<FolderListed>(e[firstOf<FolderListed>(e)].record).path = "art"; },
+         "the game listed the folder  where the recording has art"},
         {"a data folder missing that was there",
-         [](Header&, auto& e) { std::get<FolderFound>(e[firstOf<FolderFound>(e)].record).present = false; }, ""},
+         [](Header&, auto& e) {
+             auto& entries = std::get<FolderListed>(e[firstOf<FolderListed>(e)].record).listing.entries;
+             std::erase_if(entries, [](const FolderEntry& f) { return f.name == "graphics"; });
+         },
+         ""},
+        {"another file read",
+         [](Header&, auto& e) { std::get<FileRead>(e[firstOf<FileRead>(e)].record).path = "cars/other.cfo"; },
+         "the game read the file cars/hatch.cfo where the recording has cars/other.cfo"},
+        {"a car file that reads otherwise",
+         [](Header&, auto& e) {
+             auto& bytes = std::get<FileRead>(e[firstOf<FileRead>(e)].record).contents.bytes;
+             bytes.resize(10);  // cut short: "Invalid File" for the car that showed it
+         },
+         ""},
+        {"a file where the game read none", [](Header&, auto& e) { insertBefore<Menu>(e, FileRead{"cars/hatch.cfo", {}}); },
+         "the recording has a file that the game did not ask for"},
+        {"no folder of the player's where there was one",
+         [](Header&, auto& e) {
+             std::get<CarFolderGiven>(e[firstOf<CarFolderGiven>(e)].record).folder = CarFolder::None;
+         },
+         "the recording has a folder listing that the game did not ask for"},
         {"a dialog answer missing", [](Header&, auto& e) { e.erase(e.begin() + firstOf<MessageOK>(e)); }, ""},
         {"inputs after the program ended",
          [](Header&, auto& e) { e.insert(e.end() - 1, Event{e.back().at, PlayerDone{Player::Midi}}); },
@@ -536,9 +556,9 @@ TEST(Replay, TheViewSeesEveryInputAtItsMomentAndCanStop) {
             moments.push_back(ms);
             return true;
         }
-        void dialogOpened(Modal kind, void*, const std::string&, const std::string&) override { dialogs.push_back(kind); }
+        void dialogOpened(Modal kind, DialogModel, const std::string&, const std::string&) override { dialogs.push_back(kind); }
         PictureRef picture(const std::string& path, int w, int h, const std::vector<std::uint8_t>* bytes) override {
-            if (path.rfind("cars/", 0) == 0) carPictures.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "");
+            if (isCarPicture(path)) carPictures.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "");
             return View::picture(path, w, h, bytes);
         }
     } view;
@@ -597,61 +617,87 @@ Bytes thenEnd(Bytes b) {
 
 TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
     const PictureInfo car{50, 80, {'G', 'I', 'F', 0, 0xFF}};
-    const std::vector<Event> events{
-        {3, TimerFired{TimerId::Splash}},
-        {130, TimerFired{TimerId::Timer1}},   // 127 ms: the one-byte form
-        {1130, TimerFired{TimerId::Timer1}},  // too long a pause for it
-        {1130, KeyDown{kUp, 0}},
-        {1131, KeyUp{kLeft, 0}},
-        {1140, KeyDown{kUp, 2}},
-        {1150, KeyDown{71, 1}},
-        {1160, KeyUp{255, 7}},
-        {1170, Menu{MenuCommand::About}},
-        {1170, PlayerDone{Player::Wav}},
-        {1170, CarList{{"a.cfo", "", std::string(300, 'n')}}},
-        {1180, CarSelected{"a.cfo", true, {"A", "car.gif", "\xe9t\xe9", -5, 32767, -32768, 0}, car}},
-        {1190, CarSelected{"b.cfo", false, {"", "", "", 0, 0, 0, 0}, std::nullopt}},
-        {1200, CarCancel{}},
-        {1201, CarOK{}},
-        {1202, CarCloseBox{}},
-        {1202, PictureLoaded{"cars/car.gif", car, false}},
-        {1202, PictureLoaded{"cars/car.gif", PictureInfo{50, 80, {}}, true}},
-        {1202, PictureLoaded{"graphics/obs/cone.gif", PictureInfo{20, 24, {}}, false}},
-        {1202, PictureLoaded{"graphics/gone.gif", std::nullopt, false}},
-        {1202, TextMeasured{{1234.5f, 435}}},
-        {1202, MetricsChanged{17, {9975, 8865, -1500.25f}}},
-        {1202, FolderFound{"graphics", true}},
-        {1202, FolderFound{"music", false}},
-        {1300, ReportOK{}},
-        {1400, SkillChosen{4}},
-        {1500, CheatCloseBox{}},
-        {1600, AboutOK{}},
-        {1700, Answer{false}},
-        {1800, MessageOK{}},
-        {90000000, VictoryButton{false}},
-        {90000001, MainWindowClosed{}},
-        {90000002, End{{4, 5, -12, 300, 7, 0, Ending::Won, 0xFEDCBA9876543210ull}}},
+    struct Row {
+        std::uint16_t format;  // 0: both
+        Event event;
     };
-    Writer w(sampleHeader());
-    for (const Event& e : events) w.add(e.at, e.record);
-    Reader r(w.bytes());
-    EXPECT_EQ(r.header(), sampleHeader());
-    for (const Event& want : events) {
-        Event* got = r.peek();
-        ASSERT_TRUE(got) << r.error();
-        EXPECT_EQ(r.peek(), got) << "a second look finds the same record, the end record too";
-        EXPECT_EQ(got->at, want.at) << describe(want.record);
-        EXPECT_TRUE(got->record == want.record) << describe(want.record);
-        r.pop();
+    const std::vector<Row> rows{
+        {0, {3, TimerFired{TimerId::Splash}}},
+        {0, {130, TimerFired{TimerId::Timer1}}},   // 127 ms: the one-byte form
+        {0, {1130, TimerFired{TimerId::Timer1}}},  // too long a pause for it
+        {0, {1130, KeyDown{kUp, 0}}},
+        {0, {1131, KeyUp{kLeft, 0}}},
+        {0, {1140, KeyDown{kUp, 2}}},
+        {0, {1150, KeyDown{71, 1}}},
+        {0, {1160, KeyUp{255, 7}}},
+        {0, {1170, Menu{MenuCommand::About}}},
+        {0, {1170, PlayerDone{Player::Wav}}},
+        {1, {1170, CarList{{"a.cfo", "", std::string(300, 'n')}}}},
+        {1, {1180, CarSelected{"a.cfo", true, {"A", "car.gif", "\xe9t\xe9", -5, 32767, -32768, 0}, car}}},
+        {1, {1190, CarSelected{"b.cfo", false, {"", "", "", 0, 0, 0, 0}, std::nullopt}}},
+        {2, {1170, CarFolderGiven{CarFolder::Own}}},
+        {2, {1170, CarFolderGiven{CarFolder::TheProgramsCars}}},
+        {2, {1170, FolderListed{"", {{{"cars", EntryKind::Folder, false}, {"caf\xe9", EntryKind::Other, true}}}}}},
+        {2, {1170, FolderListed{"~cars", {{}, FileError::Unreadable}}}},
+        {2, {1170, FileRead{"cars/a.cfo", {{0, 1, 0xFF}, FileError::None}}}},
+        {2, {1170, FileRead{"~cars/fifo.cfo", {{}, FileError::NotRegular}}}},
+        {2, {1195, CarClicked{"caf\xe9.cfo"}}},
+        {0, {1200, CarCancel{}}},
+        {0, {1201, CarOK{}}},
+        {0, {1202, CarCloseBox{}}},
+        {0, {1202, PictureLoaded{"cars/car.gif", car, false}}},
+        {0, {1202, PictureLoaded{"cars/car.gif", PictureInfo{50, 80, {}}, true}}},
+        {0, {1202, PictureLoaded{"graphics/obs/cone.gif", PictureInfo{20, 24, {}}, false}}},
+        {0, {1202, PictureLoaded{"graphics/gone.gif", std::nullopt, false}}},
+        {0, {1202, TextMeasured{{1234.5f, 435}}}},
+        {0, {1202, MetricsChanged{17, {9975, 8865, -1500.25f}}}},
+        {1, {1202, FolderFound{"graphics", true}}},
+        {1, {1202, FolderFound{"music", false}}},
+        {0, {1300, ReportOK{}}},
+        {0, {1400, SkillChosen{4}}},
+        {0, {1500, CheatCloseBox{}}},
+        {0, {1600, AboutOK{}}},
+        {0, {1700, Answer{false}}},
+        {0, {1800, MessageOK{}}},
+        {0, {90000000, VictoryButton{false}}},
+        {0, {90000001, MainWindowClosed{}}},
+        {0, {90000002, End{{4, 5, -12, 300, 7, 0, Ending::Won, 0xFEDCBA9876543210ull}}}},
+    };
+    // A kind of record added without a row here is a kind nobody has read back.
+    std::vector<bool> covered(std::variant_size_v<Record>);
+    for (const Row& row : rows) covered[row.event.record.index()] = true;
+    for (std::size_t kind = 0; kind < covered.size(); ++kind) EXPECT_TRUE(covered[kind]) << "no row of record " << kind;
+
+    for (std::uint16_t format = 1; format <= kFormatVersion; ++format) {
+        SCOPED_TRACE(format);
+        Header h = sampleHeader();
+        h.format = format;
+        std::vector<Event> events;
+        for (const Row& row : rows)
+            if (row.format == 0 || row.format == format) events.push_back(row.event);
+        Writer w(h);
+        for (const Event& e : events) w.add(e.at, e.record);
+        Reader r(w.bytes());
+        EXPECT_EQ(r.header(), h);
+        for (const Event& want : events) {
+            Event* got = r.peek();
+            ASSERT_TRUE(got) << r.error();
+            EXPECT_EQ(r.peek(), got) << "a second look finds the same record, the end record too";
+            EXPECT_EQ(got->at, want.at) << describe(want.record);
+            EXPECT_TRUE(got->record == want.record) << describe(want.record);
+            r.pop();
+        }
+        EXPECT_FALSE(r.peek());
+        EXPECT_TRUE(r.finished());
+        EXPECT_TRUE(r.ok()) << r.error();
     }
-    EXPECT_FALSE(r.peek());
-    EXPECT_TRUE(r.finished());
-    EXPECT_TRUE(r.ok()) << r.error();
 }
 
 TEST(ReplayFile, VersionOneLaysItsBytesOutSo) {
     // Replays already on players' disks depend on these bytes staying put.
-    Writer w(sampleHeader());
+    Header h = sampleHeader();
+    h.format = 1;
+    Writer w(h);
     w.add(5, TimerFired{TimerId::Timer1});
     w.add(1005, TimerFired{TimerId::Timer2});
     w.add(1010, KeyDown{kUp, 0});
@@ -692,7 +738,7 @@ TEST(ReplayFile, RefusesWhatNoRecorderWrites) {
     const Case cases[] = {
         {"nothing", {}, "wrong magic"},
         {"another file", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "wrong magic"},
-        {"a newer format", header(2), "replay format 2 is newer than this Skidpelt reads (1)"},
+        {"a newer format", header(3), "replay format 3 is newer than this Skidpelt reads (2)"},
         {"format 0", header(0), "replay format 0"},
         {"a header cut short", Bytes(whole.begin(), whole.begin() + 20), "truncated at byte 20"},
         {"only the magic", bareMagic, "truncated at byte 8"},
@@ -713,21 +759,27 @@ TEST(ReplayFile, RefusesWhatNoRecorderWrites) {
         {"a number past 64 bits", with({0x06, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
          "a number longer than 64 bits"},
         {"a pause of years", with({0x06, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), "a pause of"},
-        {"a name longer than the file", with({0x20, 1, 0xE8, 0x07, 'a', 'b'}),
+        {"a name longer than the file", with({0x20, 1, 0xE8, 0x07, 'a', 'b'}, header(1)),
          "a car file name of 1000 bytes, 2 bytes left in the file"},
-        {"a name longer than any", with({0x20, 1, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
+        {"a name longer than any", with({0x20, 1, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, header(1)),
          "(at most 4096)"},
-        {"a list longer than the file", with({0x20, 0x80, 0x80, 0x04}), "a list of car files of 65536 names, 0 bytes left"},
+        {"a list longer than the file", with({0x20, 0x80, 0x80, 0x04}, header(1)), "a list of car files of 65536 names, 0 bytes left"},
         {"a car name of 127", [] {
-             Bytes b = with({0x07, 0, 0, 1, 0x7F});
+             Bytes b = with({0x07, 0, 0, 1, 0x7F}, header(1));
              b.insert(b.end(), 127, 'a');
              return b;
          }(),
          "a car name of 127 bytes (at most 126)"},
+        {"a list of car files in format 2", with({0x20, 0}), "unknown record kind 32 in format 2"},
+        {"a car clicked in format 1", with({0x12, 0, 0}, header(1)), "unknown record kind 18 in format 1"},
+        {"a file error of 6", with({0x26, 1, 'f', 6}), "a file error of 6"},
+        {"an entry of kind 3", with({0x25, 0, 0, 1, 1, 'x', 3, 0}), "an entry of kind 3"},
+        {"a file larger than any", with({0x26, 1, 'f', 0, 0x81, 0x80, 0x40}), "a file of 1048577 bytes (at most 1048576)"},
+        {"a car folder of kind 3", with({0x27, 3}), "a car folder of kind 3"},
         {"a picture wider than any", with({0x21, 1, 'p', 1, 0x89, 0x20, 1}), "a picture of 4105 x 1 pixels"},
         {"a picture of unknown kind", with({0x21, 1, 'p', 4}), "a picture of unknown kind 4"},
         {"a selection that copies itself",
-         with({0x07, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 1}), "a picture of unknown kind 3"},
+         with({0x07, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 1}, header(1)), "a picture of unknown kind 3"},
         {"picture bytes beyond the file", bigPicture, "a picture file of 65536 bytes, 0 bytes left"},
         {"a text size that is no number", with({0x22, 0, 0, 0xC0, 0x7F, 0, 0, 0, 0}), "a text width that is no size"},
         {"a window of negative width", with({0x23, 0, 0, 0, 0x80, 0xBF, 0, 0, 0, 0, 0, 0, 0, 0}), "a window width"},

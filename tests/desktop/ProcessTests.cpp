@@ -335,9 +335,8 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
     const Case cases[] = {
         {"no such file", {}, "no such file"},
         {"another kind of file", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not a Skidpelt replay (wrong magic)"},
-        {"a newer format", recordsAfterHeader({}, 2), "replay format 2 is newer than this Skidpelt reads (1)"},
-        {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
-         "truncated"},
+        {"a newer format", recordsAfterHeader({}, 3), "replay format 3 is newer than this Skidpelt reads (2)"},
+        {"cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 1), "truncated"},
         {"corrupt", recordsAfterHeader({0x50}), "unknown record kind 80"},
         {"a huge length", recordsAfterHeader({0x20, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
          "(at most 65536)"},
