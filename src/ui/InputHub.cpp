@@ -130,9 +130,10 @@ void InputHub::writeRecording() {
 }
 
 void InputHub::saveRecording() {
-    if (recordTo_.empty() || written_ || !game_ || recorder_.finished()) return;
+    if (recordTo_.empty() || written_ || !game_) return;
     // Never shorter than the file already is: a kill between the write and the
-    // cut would leave the old end's last bytes behind the new one.
+    // cut would leave the old end's last bytes behind the new one. Once the
+    // recorder has finished (the recording grew too large), its end is the one.
     const std::vector<std::uint8_t> tail = recorder_.endingNow(file_.size());
     const std::string error = file_.write(recorder_.bytes(), tail);
     if (error.empty()) {
