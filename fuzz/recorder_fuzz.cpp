@@ -16,6 +16,7 @@
 #include "replay/ReplayRecorder.h"
 #include "replay/Replayer.h"
 #include "support/FakePlatform.h"
+#include "support/ReplayCars.h"
 
 namespace {
 
@@ -39,21 +40,9 @@ constexpr int kDialogSteps = 48;
 }
 
 void addData(FakePlatform& fake) {
-    const std::string dir = kFolder;
     fake.addStandardPictures();
-    for (const char* sub : {"/cars", "/graphics", "/sounds", "/music", "/mine"}) fake.storeFolder(dir + sub);
-    fake.storeCar(dir + "/cars/hatch.cfo", {"Hatch", "car.gif", "Nimble", 12, 20, 2, 100});
-    fake.storeCar(dir + "/cars/plough.cfo", {"Plough", "wide.gif", "", 200, 200, 0, 32000});
-    fake.storeCar(dir + "/cars/brittle.cfo", {"Brittle", "car.gif", "", 200, 200, 0, 3});
-    fake.storeCar(dir + "/cars/nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
-    fake.store(dir + "/cars/junk.cfo", "not a car at all");
-    fake.store(dir + "/cars/car.gif", "GIF89a a car");
-    fake.store(dir + "/cars/wide.gif", "GIF89a wide");
-    fake.files[dir + "/cars/wide.gif"] = FakePlatform::makePicture(521, 40);
-    fake.storeCar(dir + "/mine/mine.cfo", {"Mine", "own.gif", "", 40, 40, 1, 500});
-    fake.store(dir + "/mine/own.gif", "GIF89a the player's own");
-    fake.files[dir + "/mine/own.gif"] = FakePlatform::makePicture(40, 60);
-    fake.userCars = dir + "/mine";
+    skidpelt::test::addReplayCars(fake, kFolder);
+    fake.store(std::string(kFolder) + "/cars/junk.cfo", "not a car at all");
 }
 
 class ScriptedPlayer {

@@ -10,6 +10,7 @@
 #include "support/Drive.h"
 #include "support/ReplayFixtures.h"
 #include "support/RecordedBot.h"
+#include "support/ReplayCars.h"
 
 namespace skidpelt::test {
 using namespace skidpelt::replay;
@@ -75,27 +76,7 @@ struct Recorded {
     }
 };
 
-constexpr std::string_view kCarPictureBytes = "GIF89a our own car, not decoded by the fake";
-
-// The data folders as installed, so that the check of them at start reads its
-// pictures, and the car files the sessions choose from with their pictures.
-void addCars(FakePlatform& fake) {
-    const std::string dir = kFolder;
-    for (const char* sub : {"/cars", "/graphics", "/sounds", "/music", "/mine"}) fake.storeFolder(dir + sub);
-    fake.storeCar(dir + "/cars/hatch.cfo", {"Hatch", "car.gif", "Nimble", 12, 20, 2, 100});
-    fake.storeCar(dir + "/cars/nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
-    // Wide as the road, so everything that comes down it is hit.
-    fake.storeCar(dir + "/cars/plough.cfo", {"Plough", "wide.gif", "", 200, 200, 0, 32000});
-    fake.storeCar(dir + "/cars/brittle.cfo", {"Brittle", "wide.gif", "", 200, 200, 0, 3});
-    fake.store(dir + "/cars/car.gif", kCarPictureBytes);
-    fake.store(dir + "/cars/wide.gif", "GIF89a wide");
-    fake.files[dir + "/cars/wide.gif"] = FakePlatform::makePicture(521, 40);
-    // The player's own folder, with a plough of their own.
-    fake.storeCar(dir + "/mine/mine.cfo", {"Mine", "own.gif", "", 200, 200, 0, 32000});
-    fake.store(dir + "/mine/own.gif", "GIF89a the player's own");
-    fake.files[dir + "/mine/own.gif"] = FakePlatform::makePicture(521, 40);
-    fake.userCars = dir + "/mine";
-}
+void addCars(FakePlatform& fake) { addReplayCars(fake, kFolder); }
 
 void chooseCar(Recorded& s, const std::string& file) {
     s.onCar = [&s, file] {
