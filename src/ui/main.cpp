@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,11 @@ int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(startUpMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
+    // The style keeps the bevels of every dialog's buttons in Qt's pixmap cache,
+    // keyed by the palette each new widget holds its own copy of, so each dialog
+    // adds its own: left at the cache's 10 MB, an hour of play grows by as much.
+    // A few dialogs' worth is all that is ever on screen.
+    QPixmapCache::setCacheLimit(2048);
     for (const QString& m : std::as_const(heldBack)) qWarning("%s", qPrintable(m));
     heldBack.clear();
 
