@@ -2,7 +2,11 @@
 // verdict, never a crash, a hang or memory taken on a length field's word.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +47,12 @@ void makeSeeds(const std::filesystem::path&, const skidpelt::fuzz::PutSeed& put)
         const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
         put(name, bytes);
         put(name + "-records", bytes.substr(headerSize));
+    }
+    // Format 1 reads its own records and hands car clicks over otherwise.
+    for (const auto& entry : std::filesystem::directory_iterator(SKIDPELT_REPLAY_FIXTURES)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        put("format-1-" + entry.path().stem().string(), bytes);
     }
 }
 

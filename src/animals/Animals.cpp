@@ -1,44 +1,24 @@
 #include "animals/Animals.h"
 
+#include <algorithm>
+
 #include "animals/FieldHelpers.h"
 
 namespace skidpelt {
 
-namespace {
-constexpr std::string_view kTornOff = "/sounds/tornoff2.wav";
-}
-
-const std::array<Species, kSpeciesCodes + 1> kSpecies{{
-    {0, "", "", 0},
-    {1, "/graphics/animals/rabbit.gif", kTornOff, 1},
-    {2, "/graphics/animals/squirrel.gif", kTornOff, 1},
-    {3, "/graphics/animals/kitty.gif", kTornOff, 1},
-    {4, "/graphics/animals/opossum.gif", kTornOff, 1},
-    {5, "", "", 0},  // raccoon: reserved
-    {6, "/graphics/animals/doggie.gif", "/sounds/ddeath.wav", 1},
-    {7, "/graphics/animals/child.gif", kTornOff, 2},
-    {8, "/graphics/animals/granny.gif", kTornOff, 2},
-    {9, "/graphics/animals/doe.gif", kTornOff, 2},
-    {10, "", "", 0},  // buck, bear, moose, elephant: reserved
-    {11, "", "", 0},
-    {12, "", "", 0},
-    {13, "", "", 0},
-}};
-
 void InitAnimal(Game& g, i16 skill, i16 slot) {
     if (!field::validAnimalSlot(slot)) return;
-    if (skill > 2) skill = 2;
     // Before the first round the skill may still be 0; such animals play as skill 1.
     if (skill < 1) skill = 1;
     g.reseed();
-    i16 code = static_cast<i16>(drawRange(g.rnd(), skill == 1 ? 6 : 9));
-    if (code == 5) code = 6;  // no raccoon art: its share goes to the dog
+    const i16 drawn = static_cast<i16>(drawRange(g.rnd(), drawnCodes(skill)));
+    const i16 code = kSpecies[static_cast<std::size_t>(drawn)].drawnAs;
 
     AnimalSlot& a = g.state.animals[slot];
     a.damage = kSpecies[code].damage;
     a.picture = g.paths.animalPicture[code];
     a.species = code;
-    a.level = skill;
+    a.level = std::min<i16>(skill, 2);  // the higher skills play as 2
     a.hitSound = g.paths.hitSound[code];
     a.active = true;
     a.bloodPicture1 = g.paths.bloodPicture1;

@@ -9,16 +9,8 @@
 #include "disk/Files.h"
 
 namespace skidpelt::carfiles {
-namespace {
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-}  // namespace
+using files::Fd;
 
 ReadResult readCarFile(const std::filesystem::path& file, CarValueSink& sink) {
     // Checked on the open file, not the name: a car swapped for a FIFO between

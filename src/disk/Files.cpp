@@ -13,14 +13,19 @@
 
 namespace skidpelt::files {
 
-namespace {
+Fd::~Fd() {
+    if (fd >= 0) ::close(fd);
+}
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
         if (fd >= 0) ::close(fd);
+        fd = std::exchange(other.fd, -1);
     }
-};
+    return *this;
+}
+
+namespace {
 
 ReadError fromErrno(int e) {
     return (e == ENOENT || e == ENOTDIR) ? ReadError::Missing : ReadError::Unreadable;
@@ -135,26 +140,8 @@ std::string notRegular(mode_t mode) {
 
 }  // namespace
 
-GrowingFile::~GrowingFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-GrowingFile::GrowingFile(GrowingFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), settled_(other.settled_), size_(other.size_) {}
-
-GrowingFile& GrowingFile::operator=(GrowingFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        settled_ = other.settled_;
-        size_ = other.size_;
-    }
-    return *this;
-}
-
 std::string GrowingFile::open(const std::string& path) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_ = Fd();
     settled_ = size_ = 0;
     if (path.empty()) return std::strerror(ENOENT);
     // Looked at before opening, so that a device is never opened at all; the
@@ -171,18 +158,18 @@ std::string GrowingFile::open(const std::string& path) {
     if (::fstat(f.fd, &st) != 0) return std::strerror(errno);
     if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
     if (::ftruncate(f.fd, 0) != 0) return std::strerror(errno);
-    fd_ = std::exchange(f.fd, -1);
+    fd_ = std::move(f);
     return {};
 }
 
 std::string GrowingFile::write(std::span<const std::uint8_t> settled, std::span<const std::uint8_t> tail) {
-    if (fd_ < 0) return std::strerror(EBADF);
+    if (fd_.fd < 0) return std::strerror(EBADF);
     const std::size_t from = std::min(settled_, settled.size());
     std::vector<std::uint8_t> fresh(settled.begin() + static_cast<std::ptrdiff_t>(from), settled.end());
     fresh.insert(fresh.end(), tail.begin(), tail.end());
     std::size_t done = 0;
     while (done < fresh.size()) {
-        const ssize_t n = ::pwrite(fd_, fresh.data() + done, fresh.size() - done, static_cast<off_t>(from + done));
+        const ssize_t n = ::pwrite(fd_.fd, fresh.data() + done, fresh.size() - done, static_cast<off_t>(from + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::strerror(errno);
@@ -191,7 +178,7 @@ std::string GrowingFile::write(std::span<const std::uint8_t> settled, std::span<
         done += static_cast<std::size_t>(n);
     }
     const std::size_t size = from + fresh.size();
-    if (size < size_ && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return std::strerror(errno);
+    if (size < size_ && ::ftruncate(fd_.fd, static_cast<off_t>(size)) != 0) return std::strerror(errno);
     size_ = size;
     settled_ = settled.size();
     return {};

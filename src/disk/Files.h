@@ -6,10 +6,23 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "game/PlatformFiles.h"
 
 namespace skidpelt::files {
+
+// A file descriptor, closed when it goes.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept;
+    ~Fd();
+};
 
 using ReadError = FileError;
 using ReadOutcome = FileContents;
@@ -30,18 +43,12 @@ FolderListing listFolder(const std::string& path);
 // is written over each time. The file keeps its inode, mode and links.
 class GrowingFile {
 public:
-    GrowingFile() = default;
-    ~GrowingFile();
-    GrowingFile(GrowingFile&& other) noexcept;
-    GrowingFile& operator=(GrowingFile&& other) noexcept;
-    GrowingFile(const GrowingFile&) = delete;
-    GrowingFile& operator=(const GrowingFile&) = delete;
 
     // Opens the regular file at `path`, or creates it, and empties it. Anything
     // else there (a symbolic link, a FIFO, a device, a folder) is refused and
     // left as it was. "" on success, otherwise why not (without the file name).
     std::string open(const std::string& path);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.fd >= 0; }
     std::size_t size() const { return size_; }
 
     // Makes the file hold `settled` and then `tail`. What is settled never
@@ -51,7 +58,7 @@ public:
     std::string write(std::span<const std::uint8_t> settled, std::span<const std::uint8_t> tail = {});
 
 private:
-    int fd_ = -1;
+    Fd fd_;
     std::size_t settled_ = 0;  // on disk and for good
     std::size_t size_ = 0;
 };

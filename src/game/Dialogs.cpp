@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "animals/Animals.h"
 #include "carfiles/CarFile.h"
 #include "skidpelt/Version.h"
 
@@ -148,11 +149,8 @@ void SelectCarDialog::cmdCancel_Click() {
 void SelectCarDialog::Form_Unload() { closed = true; }
 
 RoundOverDialog::RoundOverDialog(Game& g) : g_(g) {
-    static constexpr const char* kNames[13] = {
-        "Rabbits:", "Squrrels:", "Cats:", "Opossums:", "Raccoons:", "Dogs:", "Kids:",
-        "Old Ladies:", "Does", "Bucks", "Bear", "Moose", "Elephants"};
     GameState& s = g.state;
-    for (int k = 0; k < 13; ++k) rows[k].name = kNames[k];
+    for (int code = 1; code <= kSpeciesCodes; ++code) rows[code - 1].name = kSpecies[code].reportName;
 
     if (s.outOfTime) {
         roundEnd = RoundEnd::OutOfTime;
@@ -167,18 +165,11 @@ RoundOverDialog::RoundOverDialog(Game& g) : g_(g) {
     }
 
     // The rows of the species the round could produce.
-    int shown = -1;
-    switch (s.skill) {
-        case 1: shown = 5; break;
-        case 2: shown = 7; break;
-        case 3: shown = 8; break;
-        case 4: shown = 12; break;
-        default: break;
-    }
-    if (shown >= 0) {
-        for (int k = 0; k < 13; ++k) {
-            if (k <= shown) rows[k].count = std::to_string(s.smiteCounts[k + 1]);
-            else rows[k].nameVisible = false;
+    if (s.skill >= 1 && s.skill <= 4) {
+        for (int code = 1; code <= kSpeciesCodes; ++code) {
+            Row& row = rows[code - 1];
+            if (kSpecies[code].reportFromSkill <= s.skill) row.count = std::to_string(s.smiteCounts[code]);
+            else row.nameVisible = false;
         }
     }
 
@@ -187,7 +178,7 @@ RoundOverDialog::RoundOverDialog(Game& g) : g_(g) {
 }
 
 void RoundOverDialog::Command1_Click() {
-    for (int code = 1; code <= 13; ++code) g_.state.smiteCounts[code] = 0;
+    for (int code = 1; code <= kSpeciesCodes; ++code) g_.state.smiteCounts[code] = 0;
     closed = true;
 }
 

@@ -58,7 +58,7 @@ public:
     std::string headline;               // Label1
     std::string bonus;                  // Label5
     RoundEnd roundEnd = RoundEnd::None; // what the headline says
-    std::array<Row, 13> rows;           // Label2(k), Label3(k)
+    std::array<Row, kSpeciesCodes> rows; // Label2(k), Label3(k): species code k + 1
     bool closed = false;
 
     void Command1_Click();              // OK

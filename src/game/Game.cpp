@@ -8,6 +8,7 @@
 #include "game/DataCheck.h"
 #include "game/Dialogs.h"
 #include "game/GameInfo.h"
+#include "game/VirtualKey.h"
 #include "obstacles/Obstacles.h"
 
 namespace skidpelt {
@@ -199,19 +200,19 @@ void Game::Form_KeyDown(i16 keyCode, i16 /*shift*/) {
         const float roadWidth = layout::kRoad.width;
         const float step = state.scrollStep;
         CarSprite& car = screen.car;
-        if (keyCode == 37) {
+        if (keyCode == VirtualKey::Left) {
             car.left = (car.left - step > roadLeft) ? car.left - step : roadLeft;
-        } else if (keyCode == 39) {
+        } else if (keyCode == VirtualKey::Right) {
             car.left = (roadLeft + roadWidth > car.left + car.width + step) ? car.left + step
                                                                              : roadLeft + roadWidth - car.width;
         }
     }
 
-    if (keyCode == 38) {
+    if (keyCode == VirtualKey::Up) {
         state.speed = add16(state.speed, state.carAccel);
         state.accelerating = true;
         if (state.speed >= 200) state.speed = 200;
-    } else if (keyCode == 40) {
+    } else if (keyCode == VirtualKey::Down) {
         state.speed = sub16(state.speed, state.carBraking);
         if (state.speed > 0) {
             ApplySpeed(*this);
@@ -224,7 +225,7 @@ void Game::Form_KeyDown(i16 keyCode, i16 /*shift*/) {
 }
 
 void Game::Form_KeyUp(i16 keyCode, i16 /*shift*/) {
-    if (keyCode == 38) state.accelerating = false;
+    if (keyCode == VirtualKey::Up) state.accelerating = false;
 }
 
 void Game::Timer2_Timer() {

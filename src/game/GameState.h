@@ -75,7 +75,7 @@ struct GameState {
     std::array<AnimalSlot, kAnimalSlots + 1> animals{};
     std::array<SplatSlot, kAnimalSlots + 1> splats{};
     std::array<ObstacleSlot, kObstacleSlots + 1> obstacles{};
-    std::array<i16, kAnimalSlots + 1> smiteCounts{};
+    std::array<i16, kSpeciesCodes + 1> smiteCounts{};  // by species code
 };
 
 }  // namespace skidpelt

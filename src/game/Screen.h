@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameState.h"
 #include "game/Numeric.h"
 
 namespace skidpelt {
@@ -151,8 +152,8 @@ struct Screen {
 
     std::array<float, 6> dashTops = layout::kDashTops;
     CarSprite car;
-    SpriteArray<15> picAnimals{layout::kAnimalTemplate};
-    SpriteArray<10> picObs{layout::kObstacleTemplate};
+    SpriteArray<kAnimalSlots> picAnimals{layout::kAnimalTemplate};
+    SpriteArray<kObstacleSlots> picObs{layout::kObstacleTemplate};
     Banner banner;
     std::array<std::string, 5> panels;  // status bar panels 1..5 at 0..4
     GaugeModel speedGauge{0, 200, 0};

@@ -10,17 +10,10 @@ namespace skidpelt {
 namespace {
 
 void runBehaviour(Game& g, i16 slot) {
-    switch (g.state.animals[slot].species) {
-        case 1: MoveRabbit(g, slot); break;
-        case 2: MoveSquirrel(g, slot); break;
-        case 3: MoveCat(g, slot); break;
-        case 4: MoveOpossum(g, slot); break;
-        case 6: MoveDog(g, slot); break;
-        case 7: MoveChild(g, slot); break;
-        case 8: MoveGranny(g, slot); break;
-        case 9: MoveDoe(g, slot); break;
-        default: break;  // 0 while the blood runs; 5 and 10..13 never move
-    }
+    // Code 0 while the blood runs; the reserved codes never move.
+    const i16 code = g.state.animals[slot].species;
+    if (code < 0 || code > kSpeciesCodes) return;
+    if (const Mover move = kSpecies[static_cast<std::size_t>(code)].move) move(g, slot);
 }
 
 // One frame of a blood animation. Each operation that fails (a picture that

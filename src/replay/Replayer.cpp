@@ -94,6 +94,8 @@ private:
     bool runMessage(Modal kind, const std::string& text, const std::string& title);
     bool formatOne() const { return reader_.header().format == 1; }
     void clickAsRecorded(const CarSelected& s);
+    // The next record; the end of the recording ends the replay here.
+    Event& next();
     template <class T>
     T take(const char* asked);
     [[noreturn]] void diverge(const std::string& why) const;
@@ -124,8 +126,7 @@ void Replayer::diverge(const std::string& why) const {
     throw Diverged{line};
 }
 
-template <class T>
-T Replayer::take(const char* asked) {
+Event& Replayer::next() {
     Event* e = reader_.peek();
     if (!e) diverge(reader_.error());
     if (std::holds_alternative<End>(e->record)) {
@@ -133,6 +134,12 @@ T Replayer::take(const char* asked) {
         reader_.pop();
         throw EndReached{};
     }
+    return *e;
+}
+
+template <class T>
+T Replayer::take(const char* asked) {
+    Event* e = &next();
     if (!std::holds_alternative<T>(e->record))
         diverge(std::string("the game asked for ") + asked + " where the recording has " + describe(e->record));
     T value = std::get<T>(std::move(e->record));
@@ -142,13 +149,7 @@ T Replayer::take(const char* asked) {
 
 void Replayer::pump(const std::function<bool()>& done) {
     while (!done()) {
-        Event* e = reader_.peek();
-        if (!e) diverge(reader_.error());
-        if (std::holds_alternative<End>(e->record)) {
-            now_ = e->at;
-            reader_.pop();
-            throw EndReached{};
-        }
+        Event* e = &next();
         if (!isInput(e->record))
             diverge(std::string("the recording has ") + describe(e->record) + " that the game did not ask for");
         Event ev = std::move(*e);

@@ -90,8 +90,8 @@ private:
     RoundOverDialog& model_;
     QLabel* headline_ = nullptr;
     QLabel* bonus_ = nullptr;
-    std::array<QLabel*, 13> names_{};
-    std::array<QLabel*, 13> counts_{};
+    std::array<QLabel*, kSpeciesCodes> names_{};
+    std::array<QLabel*, kSpeciesCodes> counts_{};
 };
 
 class CheatWindow : public DialogWindow {

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <iostream>
 
+#include "game/VirtualKey.h"
+
 namespace skidpelt::ui {
 
 namespace {
@@ -27,7 +29,7 @@ enum Source : std::uint16_t {
     kLeftTrigger = 1 << 11,
 };
 
-// keys_[i] is the arrow key 37 + i, held by any of these.
+// keys_[i] is the arrow key VirtualKey::Left + i, held by any of these.
 constexpr std::array<std::uint16_t, 4> kSourcesOf{
     kDpadLeft | kStickLeft,
     kDpadUp | kStickUp | kButtonA | kRightTrigger,
@@ -35,7 +37,7 @@ constexpr std::array<std::uint16_t, 4> kSourcesOf{
     kDpadDown | kStickDown | kButtonB | kLeftTrigger,
 };
 
-int virtualKey(std::size_t key) { return 37 + static_cast<int>(key); }
+int virtualKey(std::size_t key) { return VirtualKey::Left + static_cast<int>(key); }
 
 std::uint16_t sourceOfButton(int button) {
     switch (button) {

@@ -66,7 +66,7 @@ void PlayfieldPainter::collect(const SpriteArray<N>& arr, std::vector<Item>& out
 }
 
 PlayfieldPainter::PlayfieldPainter() : bannerFont_(bannerFont()) {
-    items_.reserve(SpriteArray<15>::capacity() + SpriteArray<10>::capacity() + 1);
+    items_.reserve(SpriteArray<kAnimalSlots>::capacity() + SpriteArray<kObstacleSlots>::capacity() + 1);
     // The system's window colours: white paper, black ink on a standard desktop.
     const QPalette pal = QGuiApplication::palette();
     dashFill_ = pal.color(QPalette::Base);

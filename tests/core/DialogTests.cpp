@@ -36,7 +36,7 @@ TEST(RoundOver, HeadlineByTheFirstFlagSet) {
 }
 
 TEST(RoundOver, BreakdownRowsBySkill) {
-    const char* names[13] = {"Rabbits:", "Squrrels:", "Cats:", "Opossums:", "Raccoons:", "Dogs:", "Kids:",
+    const char* names[kSpeciesCodes] = {"Rabbits:", "Squrrels:", "Cats:", "Opossums:", "Raccoons:", "Dogs:", "Kids:",
                              "Old Ladies:", "Does", "Bucks", "Bear", "Moose", "Elephants"};
     struct Case { i16 skill; int lastShown; bool counts; };
     const Case cases[] = {{1, 5, true}, {2, 7, true}, {3, 8, true}, {4, 12, true}, {0, 12, false}, {5, 12, false}};
@@ -44,9 +44,9 @@ TEST(RoundOver, BreakdownRowsBySkill) {
         Harness h;
         GameState& s = h.game.state;
         s.skill = c.skill;
-        for (int code = 1; code <= 13; ++code) s.smiteCounts[code] = static_cast<i16>(code == 2 ? 0 : code * 3);
+        for (int code = 1; code <= kSpeciesCodes; ++code) s.smiteCounts[code] = static_cast<i16>(code == 2 ? 0 : code * 3);
         RoundOverDialog d(h.game);
-        for (int k = 0; k < 13; ++k) {
+        for (int k = 0; k < kSpeciesCodes; ++k) {
             const bool shown = k <= c.lastShown;
             EXPECT_EQ(d.rows[k].name, names[k]);
             EXPECT_EQ(d.rows[k].nameVisible, shown) << "skill " << c.skill << " row " << k;
@@ -55,7 +55,7 @@ TEST(RoundOver, BreakdownRowsBySkill) {
         }
         d.Command1_Click();
         EXPECT_TRUE(d.closed);
-        for (int code = 1; code <= 13; ++code) EXPECT_EQ(s.smiteCounts[code], 0);
+        for (int code = 1; code <= kSpeciesCodes; ++code) EXPECT_EQ(s.smiteCounts[code], 0);
     }
 }
 

@@ -59,6 +59,19 @@ TEST(ApplySpeed, ExtremeCarValuesSaturate) {
     }
 }
 
+TEST(Driving, UpStopsAtTwoHundred) {
+    struct Case { i16 before, accel, after; };
+    const Case cases[] = {{180, 20, 200}, {190, 9, 199}, {199, 1, 200}, {195, 20, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before + c.accel);
+        Harness h;
+        startFirstRound(h, c.accel, 10, 0, 100);
+        h.game.state.speed = c.before;
+        press(h.game, kUp);
+        EXPECT_EQ(h.game.state.speed, c.after);
+    }
+}
+
 TEST(Driving, UpAndDownFollowTheCarSteps) {
     Harness h;
     startFirstRound(h, 20, 10, 0, 100);

@@ -204,8 +204,8 @@ void expectSameGame(const Game& live, const Game& replayed) {
             EXPECT_EQ(p.height, q.height) << what << " " << i;
         }
     };
-    sameSprites(a.picAnimals, b.picAnimals, 15, "animal");
-    sameSprites(a.picObs, b.picObs, 10, "cone");
+    sameSprites(a.picAnimals, b.picAnimals, kAnimalSlots, "animal");
+    sameSprites(a.picObs, b.picObs, kObstacleSlots, "cone");
     EXPECT_EQ(a.banner.text, b.banner.text);
     EXPECT_EQ(a.banner.visible, b.banner.visible);
     EXPECT_EQ(a.banner.left, b.banner.left);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "animals/Animals.h"
+#include "animals/Smite.h"
 #include "game/Dialogs.h"
 #include "game/GameInfo.h"
 #include "support/Drive.h"
@@ -159,9 +161,12 @@ TEST(EndRound, FreesEverySlotAndItsSprite) {
     h.game.state.speed = 150;
     ApplySpeed(h.game);
     h.platform.advance(400);
+    SpawnAnimal(h.game);
+    ASSERT_TRUE(h.game.state.animals[1].active);
+    StartSplat(h.game, 1);  // its blood still running as the round ends
     h.game.state.animalsLeft = 0;
     EndRound(h.game);
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= kAnimalSlots; ++i) {
         EXPECT_FALSE(h.game.state.animals[i].active);
         EXPECT_FALSE(h.game.state.splats[i].active);
         EXPECT_FALSE(h.game.screen.picAnimals.exists(i));
@@ -184,6 +189,7 @@ TEST(EndRound, WreckThenPlayAgainStartsAFreshGame) {
     EXPECT_EQ(s.skill, 1);
     EXPECT_EQ(s.carDamage, 0);
     EXPECT_EQ(s.score, 0);
+    EXPECT_EQ(s.obstaclesHit, 0);
     EXPECT_EQ(h.game.screen.panels[3], "Score: 0");
     EXPECT_EQ(h.game.screen.damageGauge.value, 0);
 }

@@ -71,7 +71,7 @@ struct Soak {
         ASSERT_GE(s.obstaclesHit, 0) << last;
         ASSERT_GT(s.score, -10000) << last;
         ASSERT_LT(s.score, 10000) << last;
-        for (int k = 0; k <= kAnimalSlots; ++k) ASSERT_GE(s.smiteCounts[k], 0) << last;
+        for (i16 count : s.smiteCounts) ASSERT_GE(count, 0) << last;
     }
 
     // Pictures the ticks need are read once and then served from memory.
@@ -95,7 +95,8 @@ struct Soak {
             hits += static_cast<long>(h.platform.sounds.size() - soundsSeen);
             soundsSeen = h.platform.sounds.size();
         } else if (pick < 880) {
-            static constexpr i16 kArrows[] = {37, 38, 38, 38, 39, 40};
+            static constexpr i16 kArrows[] = {VirtualKey::Left,  VirtualKey::Up,    VirtualKey::Up,
+                                              VirtualKey::Up,    VirtualKey::Right, VirtualKey::Down};
             const i16 key = kArrows[rng() % std::size(kArrows)];
             const bool down = rng() % 4 != 0;
             what << (down ? "down " : "up ") << key;

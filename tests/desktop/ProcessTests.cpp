@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/VirtualKey.h"
 #include "replay/Replay.h"
 #include "support/RecordedBot.h"
 
@@ -319,7 +320,7 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
         bool inserted = false;
         for (Event* e; (e = r.peek()); r.pop()) {
             if (!inserted && std::holds_alternative<TimerFired>(e->record)) {
-                w.add(e->at, KeyDown{38, 0});
+                w.add(e->at, KeyDown{skidpelt::VirtualKey::Up, 0});
                 inserted = true;
             }
             w.add(e->at, e->record);

@@ -304,7 +304,7 @@ TEST_F(FitTest, RoundOverHoldsEveryOutcome) {
         s.wrecked = row.wrecked;
         s.animalsRequired = 100;
         s.timeBonus = 32767;
-        for (int code = 1; code <= 13; ++code) s.smiteCounts[code] = 100;
+        for (int code = 1; code <= kSpeciesCodes; ++code) s.smiteCounts[code] = 100;
         RoundOverDialog model(*game);
         RoundOverWindow w(model, noRefresh);
         w.refresh();

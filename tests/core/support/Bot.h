@@ -133,7 +133,8 @@ private:
 
 class Bot {
 public:
-    static constexpr i16 kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+    static constexpr i16 kLeft = VirtualKey::Left, kUp = VirtualKey::Up, kRight = VirtualKey::Right,
+                         kDown = VirtualKey::Down;
 
     Bot(Harness& h, PictureSizes sizes, BotStyle style = {}) : Bot(h.platform, h.game, std::move(sizes), style) {}
     // A game whose platform stands in front of the fake, a recorder say.
@@ -239,8 +240,8 @@ private:
             const Seen kind = it != sizes_.end() ? it->second : cone ? Seen::Cone : Seen::Animal;
             v.things.push_back({id, kind, sp->left, sp->top, sp->width, sp->height});
         };
-        for (int i = 1; i <= 15; ++i) add(s.picAnimals.get(i), i, false);
-        for (int i = 1; i <= 10; ++i) add(s.picObs.get(i), 100 + i, true);
+        for (int i = 1; i <= kAnimalSlots; ++i) add(s.picAnimals.get(i), i, false);
+        for (int i = 1; i <= kObstacleSlots; ++i) add(s.picObs.get(i), 100 + i, true);
         if (v.playing) {
             ++looksInPlay_;
             speedSum_ += s.speedGauge.value;

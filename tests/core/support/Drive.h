@@ -4,7 +4,8 @@
 
 namespace skidpelt::test {
 
-enum Key : i16 { kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
+inline constexpr i16 kLeft = VirtualKey::Left, kUp = VirtualKey::Up, kRight = VirtualKey::Right,
+                     kDown = VirtualKey::Down;
 
 inline void giveCar(Game& g, i16 accel = 10, i16 braking = 20, i16 coasting = 2, i16 damageLimit = 100) {
     GameState& s = g.state;

@@ -16,6 +16,7 @@
 #include "game/Game.h"
 #include "game/Platform.h"
 #include "game/TimerPhase.h"
+#include "game/VirtualKey.h"
 
 namespace skidpelt::test {
 
