@@ -5,7 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -14,6 +15,14 @@ namespace skidpelt::files {
 
 Fd::~Fd() {
     if (fd >= 0) ::close(fd);
+}
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
 }
 
 namespace {
@@ -119,28 +128,59 @@ FolderListing listFolder(const std::string& path) {
     return out;
 }
 
-std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    namespace fs = std::filesystem;
-    const std::string temp = path + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return std::strerror(errno);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            const std::string why = errno ? std::strerror(errno) : "the write failed";
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return why;
+namespace {
+
+std::string notRegular(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link is not written through";
+    if (S_ISFIFO(mode)) return "a FIFO is not a regular file";
+    if (S_ISDIR(mode)) return "a folder is not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device is not a regular file";
+    return "not a regular file";
+}
+
+}  // namespace
+
+std::string GrowingFile::open(const std::string& path) {
+    fd_ = Fd();
+    settled_ = size_ = 0;
+    if (path.empty()) return std::strerror(ENOENT);
+    // Looked at before opening, so that a device is never opened at all; the
+    // open file is looked at again, as the name may have been swapped between.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+    // O_NONBLOCK: a FIFO without a reader is refused at once instead of waited on.
+    Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666)};
+    if (f.fd < 0) {
+        if (errno == ELOOP) return notRegular(S_IFLNK);
+        if (errno == ENXIO) return notRegular(S_IFIFO);
+        return std::strerror(errno);
+    }
+    if (::fstat(f.fd, &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+    if (::ftruncate(f.fd, 0) != 0) return std::strerror(errno);
+    fd_ = std::move(f);
+    return {};
+}
+
+std::string GrowingFile::write(std::span<const std::uint8_t> settled, std::span<const std::uint8_t> tail) {
+    if (fd_.fd < 0) return std::strerror(EBADF);
+    const std::size_t from = std::min(settled_, settled.size());
+    std::vector<std::uint8_t> fresh(settled.begin() + static_cast<std::ptrdiff_t>(from), settled.end());
+    fresh.insert(fresh.end(), tail.begin(), tail.end());
+    std::size_t done = 0;
+    while (done < fresh.size()) {
+        const ssize_t n = ::pwrite(fd_.fd, fresh.data() + done, fresh.size() - done, static_cast<off_t>(from + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::strerror(errno);
         }
+        if (n == 0) return std::strerror(ENOSPC);
+        done += static_cast<std::size_t>(n);
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return ec.message();
-    }
+    const std::size_t size = from + fresh.size();
+    if (size < size_ && ::ftruncate(fd_.fd, static_cast<off_t>(size)) != 0) return std::strerror(errno);
+    size_ = size;
+    settled_ = settled.size();
     return {};
 }
 

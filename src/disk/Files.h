@@ -3,8 +3,10 @@
 // comes here. Names are not trusted: a FIFO, a device or a folder where a
 // picture or a sound should be must never block or flood us.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "game/PlatformFiles.h"
 
@@ -17,6 +19,8 @@ struct Fd {
     explicit Fd(int f) : fd(f) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept;
     ~Fd();
 };
 
@@ -34,8 +38,29 @@ ReadOutcome readRegularFile(const std::string& path, std::size_t maxBytes);
 // folder itself.
 FolderListing listFolder(const std::string& path);
 
-// Writes beside the target and renames, so an interrupted write leaves no half
-// file. "" on success, otherwise why not (without the file name).
-std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// A file written in place while it grows, for a recording that must survive
+// the program: what is settled is only ever appended, and the tail behind it
+// is written over each time. The file keeps its inode, mode and links.
+class GrowingFile {
+public:
+
+    // Opens the regular file at `path`, or creates it, and empties it. Anything
+    // else there (a symbolic link, a FIFO, a device, a folder) is refused and
+    // left as it was. "" on success, otherwise why not (without the file name).
+    std::string open(const std::string& path);
+    bool isOpen() const { return fd_.fd >= 0; }
+    std::size_t size() const { return size_; }
+
+    // Makes the file hold `settled` and then `tail`. What is settled never
+    // changes again and only grows from one call to the next, so only what is
+    // new of it is written, with the tail, in one write; a file left longer is
+    // cut short after. "" on success, otherwise why not.
+    std::string write(std::span<const std::uint8_t> settled, std::span<const std::uint8_t> tail = {});
+
+private:
+    Fd fd_;
+    std::size_t settled_ = 0;  // on disk and for good
+    std::size_t size_ = 0;
+};
 
 }  // namespace skidpelt::files

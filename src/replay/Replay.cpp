@@ -621,13 +621,30 @@ Writer::Writer(const Header& h) {
     putVar(out_, 0);  // no header extension yet
 }
 
-void Writer::add(std::uint64_t at, const Record& record) {
-    auto& o = out_;
+void Writer::add(std::uint64_t at, const Record& record) { put(out_, last_, at, record); }
+
+std::vector<std::uint8_t> Writer::endingAt(std::uint64_t at, const End& end, std::size_t atLeast) const {
+    std::vector<std::uint8_t> tail;
+    std::uint64_t last = last_;
+    put(tail, last, at, end);
+    const std::size_t size = out_.size() + tail.size();
+    if (size >= atLeast) return tail;
+    // An extension record that readers skip, at least two bytes.
+    const std::size_t n = atLeast - size < 2 ? 0 : atLeast - size - 2;
+    std::vector<std::uint8_t> padded;
+    putU8(padded, kExtension);
+    putVar(padded, n);
+    padded.resize(padded.size() + n, 0);
+    padded.insert(padded.end(), tail.begin(), tail.end());
+    return padded;
+}
+
+void Writer::put(std::vector<std::uint8_t>& o, std::uint64_t& last, std::uint64_t at, const Record& record) {
     std::uint64_t delta = 0;
     if (kindOf(record).moment) {
-        if (at < last_) at = last_;
-        delta = at - last_;
-        last_ = at;
+        if (at < last) at = last;
+        delta = at - last;
+        last = at;
     }
     const auto moment = [&] { putVar(o, delta); };
 

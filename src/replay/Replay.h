@@ -193,8 +193,13 @@ public:
     void add(std::uint64_t at, const Record& record);
     std::uint64_t lastMoment() const { return last_; }
     const std::vector<std::uint8_t>& bytes() const { return out_; }
+    // What would follow bytes() if `end` were added now, without adding it: a
+    // replay that ends here. It is made longer, where bytes() and it would come
+    // short of `atLeast`, by a record that readers skip.
+    std::vector<std::uint8_t> endingAt(std::uint64_t at, const End& end, std::size_t atLeast = 0) const;
 
 private:
+    static void put(std::vector<std::uint8_t>& o, std::uint64_t& last, std::uint64_t at, const Record& record);
     std::vector<std::uint8_t> out_;
     std::uint64_t last_ = 0;
 };

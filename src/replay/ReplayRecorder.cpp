@@ -104,6 +104,7 @@ void Recorder::runSelectCar(SelectCarDialog& dialog) {
 
 void Recorder::runRoundOver(RoundOverDialog& dialog) {
     noteReport(dialog);
+    if (onRoundEnd) onRoundEnd();
     Opened open(*this, Modal::RoundOver, &dialog);
     inner_.runRoundOver(dialog);
 }
@@ -196,6 +197,11 @@ const std::vector<std::uint8_t>& Recorder::finish() {
         finished_ = true;
     }
     return writer_.bytes();
+}
+
+std::vector<std::uint8_t> Recorder::endingNow(std::size_t atLeast) {
+    if (finished_ || !writing_) return {};
+    return writer_.endingAt(now(), End{finalState()}, atLeast);
 }
 
 void Recorder::endProgram() {

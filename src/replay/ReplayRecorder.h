@@ -35,6 +35,12 @@ public:
 
     // Writes the end record, once, and returns the whole replay.
     const std::vector<std::uint8_t>& finish();
+    // What would follow bytes() were the session to end now, for a file that is
+    // written as the game goes and must be a replay at every moment: nothing
+    // once finished. `atLeast` as for Writer::endingAt.
+    std::vector<std::uint8_t> endingNow(std::size_t atLeast = 0);
+    // Runs when a round has ended, before its report shows.
+    std::function<void()> onRoundEnd;
     const std::vector<std::uint8_t>& bytes() const { return writer_.bytes(); }
     bool finished() const { return finished_; }
     bool writing() const { return writing_; }

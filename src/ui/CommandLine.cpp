@@ -167,7 +167,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             .arg(kMaxScale),
         QStringLiteral("N"));
     const QCommandLineOption record(QStringLiteral("record"),
-                                    QStringLiteral("Play, and write the whole session to FILE when the program ends."),
+                                    QStringLiteral("Play, and write the session to FILE as it goes."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption replay(QStringLiteral("replay"),
                                     QStringLiteral("Show the session recorded in FILE; Escape stops, F4 pauses, F5 runs it faster."),

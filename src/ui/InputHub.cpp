@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QListWidget>
+#include <QTimer>
 
 #include "disk/Files.h"
 #include "game/Dialogs.h"
@@ -43,18 +44,28 @@ void moveFocus(QWidget* dialog, bool next) {
 
 }  // namespace
 
-InputHub::InputHub(QtPlatform& platform, std::uint64_t seed, std::string recordTo)
+InputHub::InputHub(QtPlatform& platform, std::uint64_t seed, std::string recordTo, files::GrowingFile file)
     : platform_(platform),
       clock_(startedClock()),
       recorder_(platform, [this] { return now(); }, seed, !recordTo.empty()),
-      recordTo_(std::move(recordTo)) {
+      recordTo_(std::move(recordTo)),
+      file_(std::move(file)) {
     recorder_.onFinished = [this](const std::vector<std::uint8_t>&) { writeRecording(); };
+    recorder_.onRoundEnd = [this] { saveRecording(); };
 }
+
+InputHub::~InputHub() = default;
 
 void InputHub::attach(Game& game) {
     game_ = &game;
     recorder_.attach(game);
     platform_.attach(game, *this);
+    if (recordTo_.empty()) return;
+    saveRecording();
+    saveTimer_ = std::make_unique<QTimer>();
+    saveTimer_->setInterval(kSaveEveryMs);
+    QObject::connect(saveTimer_.get(), &QTimer::timeout, [this] { saveRecording(); });
+    saveTimer_->start();
 }
 
 bool InputHub::hand(const replay::Input& in) {
@@ -86,10 +97,26 @@ void InputHub::quit() {
 void InputHub::writeRecording() {
     if (recordTo_.empty() || written_) return;
     written_ = true;
+    if (saveTimer_) saveTimer_->stop();
     const std::vector<std::uint8_t>& bytes = recorder_.finish();
-    const std::string error = files::replaceFile(recordTo_, bytes);
+    const std::string error = file_.write(bytes);
     if (!error.empty()) platform_.warn("skidpelt: cannot write the replay " + recordTo_ + ": " + error);
     else platform_.warn("skidpelt: replay written to " + recordTo_ + ": " + replay::describe(recorder_.state()));
+}
+
+void InputHub::saveRecording() {
+    if (recordTo_.empty() || written_ || !game_) return;
+    // Never shorter than the file already is: a kill between the write and the
+    // cut would leave the old end's last bytes behind the new one. Once the
+    // recorder has finished (the recording grew too large), its end is the one.
+    const std::vector<std::uint8_t> tail = recorder_.endingNow(file_.size());
+    const std::string error = file_.write(recorder_.bytes(), tail);
+    if (error.empty()) {
+        saveFailed_ = false;
+    } else if (!saveFailed_) {
+        saveFailed_ = true;
+        platform_.warn("skidpelt: cannot write the replay " + recordTo_ + ": " + error);
+    }
 }
 
 void InputHub::padKeyDown(int vk, bool) { keyDown(Source::Pad, vk, 0); }

@@ -7,12 +7,15 @@
 // The keyboard and the pads meet here too (HeldKeys).
 #include <QElapsedTimer>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "disk/Files.h"
 #include "replay/ReplayRecorder.h"
 #include "ui/Gamepad.h"
 #include "ui/HeldKeys.h"
 
+class QTimer;
 class QWidget;
 
 namespace skidpelt {
@@ -27,8 +30,10 @@ class InputHub : public GamepadSink {
 public:
     using Source = HeldKeys::Source;
 
-    // With an empty `recordTo` nothing is kept and nothing is ever written.
-    InputHub(QtPlatform& platform, std::uint64_t seed, std::string recordTo = {});
+    // With an empty `recordTo` nothing is kept and nothing is ever written;
+    // otherwise the session goes into `file`, open on `recordTo`, as it is played.
+    InputHub(QtPlatform& platform, std::uint64_t seed, std::string recordTo = {}, files::GrowingFile file = {});
+    ~InputHub() override;
     InputHub(const InputHub&) = delete;
     InputHub& operator=(const InputHub&) = delete;
 
@@ -55,6 +60,11 @@ public:
     // Writes the recording, if one was asked for and is not written yet, with
     // an end record where the session now stands.
     void writeRecording();
+    // Brings the file up to the moment, a replay that ends here; it runs at the
+    // end of each round and every few seconds, so that a crash or a kill leaves
+    // the session until then.
+    void saveRecording();
+    static constexpr int kSaveEveryMs = 2000;
 
     const replay::Recorder& recorder() const { return recorder_; }
     // Milliseconds since the hub was made: the recording's clock.
@@ -79,7 +89,10 @@ private:
     replay::Recorder recorder_;
     Game* game_ = nullptr;
     std::string recordTo_;
+    files::GrowingFile file_;
+    std::unique_ptr<QTimer> saveTimer_;
     bool written_ = false;
+    bool saveFailed_ = false;  // said once; the next saves try again
 
     HeldKeys held_;
 };

@@ -6,10 +6,10 @@
 
 namespace skidpelt::ui {
 
-Program::Program(const PlayOptions& options)
+Program::Program(const PlayOptions& options, files::GrowingFile recordFile)
     : platform_(std::make_unique<QtPlatform>(options.dataFolder)) {
     platform_->setUserCarFolder(options.userCarFolder);
-    hub_ = std::make_unique<InputHub>(*platform_, options.seed, options.recordTo);
+    hub_ = std::make_unique<InputHub>(*platform_, options.seed, options.recordTo, std::move(recordFile));
     game_ = std::make_unique<Game>(hub_->gamePlatform(), options.seed);
     hub_->attach(*game_);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "disk/Files.h"
 #include "game/Game.h"
 
 namespace skidpelt::ui {
@@ -24,7 +25,9 @@ struct PlayOptions {
 
 class Program {
 public:
-    explicit Program(const PlayOptions& options);
+    // `recordFile` is open on options.recordTo when there is one: it was made
+    // sure of before any window.
+    explicit Program(const PlayOptions& options, files::GrowingFile recordFile = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -24,15 +24,22 @@ void onSignal(int sig) {
 
 }  // namespace
 
-QuitSignals::QuitSignals(std::function<void(int)> handler) : onSignal_(std::move(handler)) {
-    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { drain(); });
+void QuitSignals::catchNow() {
+    static bool saved = false;
+    if (pipeFds[0] < 0 && ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &sa, &previous[i]);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &sa, saved ? nullptr : &previous[i]);
+    saved = true;
+}
+
+QuitSignals::QuitSignals(std::function<void(int)> handler) : onSignal_(std::move(handler)) {
+    catchNow();
+    if (pipeFds[0] < 0) return;
+    notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { drain(); });
 }
 
 QuitSignals::~QuitSignals() {

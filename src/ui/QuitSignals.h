@@ -13,6 +13,10 @@ public:
     // `onSignal` runs in the event loop, once per signal that arrives. Only one
     // QuitSignals may exist at a time.
     explicit QuitSignals(std::function<void(int signal)> onSignal);
+    // Catches the signals from now on, before there is any event loop: one that
+    // comes early waits for the first QuitSignals. Called by it too, to put the
+    // handlers back in place should a library have taken them meanwhile.
+    static void catchNow();
     ~QuitSignals() override;
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "disk/DataFolders.h"
+#include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "ui/CommandLine.h"
 #include "ui/InputHub.h"
@@ -96,6 +98,18 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Watch:
             break;
     }
+    // From here a signal ends the program as Exit does, however early it comes.
+    skidpelt::ui::QuitSignals::catchNow();
+    // The file to record into is made sure of before any window: anything but a
+    // regular file there is left alone, and one that is there keeps its inode.
+    skidpelt::files::GrowingFile recordFile;
+    if (!options.recordTo.empty()) {
+        const std::string error = recordFile.open(options.recordTo);
+        if (!error.empty()) {
+            std::fprintf(stderr, "skidpelt: cannot write the replay %s: %s\n", options.recordTo.c_str(), error.c_str());
+            return 2;
+        }
+    }
     // A replay that cannot be watched, or would go otherwise than recorded, says
     // so before any window, or Qt, says anything.
     std::optional<skidpelt::ui::VerifiedReplay> replay;
@@ -112,6 +126,11 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
+    // The style keeps the bevels of every dialog's buttons in Qt's pixmap cache,
+    // keyed by the palette each new widget holds its own copy of, so each dialog
+    // adds its own: left at the cache's 10 MB, an hour of play grows by as much.
+    // A few dialogs' worth is all that is ever on screen.
+    QPixmapCache::setCacheLimit(2048);
     for (const HeldMessage& m : std::as_const(heldBack))
         qtHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
     heldBack.clear();
@@ -142,7 +161,7 @@ int main(int argc, char** argv) {
     play.userCarFolder = folders::userCarFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     play.seed = (static_cast<std::uint64_t>(rd()) << 32) | rd();
     play.recordTo = options.recordTo;
-    skidpelt::ui::Program program(play);
+    skidpelt::ui::Program program(play, std::move(recordFile));
     program.takeGamepads();
     // After the players and the pads have started SDL, so that these handlers are the ones in place.
     skidpelt::ui::QuitSignals quit([&program](int) { program.hub().quit(); });

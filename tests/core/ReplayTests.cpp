@@ -11,6 +11,7 @@
 #include "support/Drive.h"
 #include "support/ReplayFixtures.h"
 #include "support/RecordedBot.h"
+#include "support/ReplayCars.h"
 
 namespace skidpelt::test {
 using namespace skidpelt::replay;
@@ -44,11 +45,15 @@ struct Recorded {
     Game game;
     std::function<void()> onCar, onReport, onCheat, onAbout;
     std::function<bool()> onYesNo;
+    std::function<void()> onFired;  // after each firing
     bool ended = false;
 
     // The fake's timers, fired through the recorder as the window's will be.
     void advance(double ms) {
-        fake.fire = [this](TimerId id) { rec.hand(TimerFired{id}); };
+        fake.fire = [this](TimerId id) {
+            rec.hand(TimerFired{id});
+            if (onFired) onFired();
+        };
         fake.advance(ms);
     }
     // Until `done` holds or `limitMs` of play have passed.
@@ -72,27 +77,7 @@ struct Recorded {
     }
 };
 
-constexpr std::string_view kCarPictureBytes = "GIF89a our own car, not decoded by the fake";
-
-// The data folders as installed, so that the check of them at start reads its
-// pictures, and the car files the sessions choose from with their pictures.
-void addCars(FakePlatform& fake) {
-    const std::string dir = kFolder;
-    for (const char* sub : {"/cars", "/graphics", "/sounds", "/music", "/mine"}) fake.storeFolder(dir + sub);
-    fake.storeCar(dir + "/cars/hatch.cfo", {"Hatch", "car.gif", "Nimble", 12, 20, 2, 100});
-    fake.storeCar(dir + "/cars/nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
-    // Wide as the road, so everything that comes down it is hit.
-    fake.storeCar(dir + "/cars/plough.cfo", {"Plough", "wide.gif", "", 200, 200, 0, 32000});
-    fake.storeCar(dir + "/cars/brittle.cfo", {"Brittle", "wide.gif", "", 200, 200, 0, 3});
-    fake.store(dir + "/cars/car.gif", kCarPictureBytes);
-    fake.store(dir + "/cars/wide.gif", "GIF89a wide");
-    fake.files[dir + "/cars/wide.gif"] = FakePlatform::makePicture(521, 40);
-    // The player's own folder, with a plough of their own.
-    fake.storeCar(dir + "/mine/mine.cfo", {"Mine", "own.gif", "", 200, 200, 0, 32000});
-    fake.store(dir + "/mine/own.gif", "GIF89a the player's own");
-    fake.files[dir + "/mine/own.gif"] = FakePlatform::makePicture(521, 40);
-    fake.userCars = dir + "/mine";
-}
+void addCars(FakePlatform& fake) { addReplayCars(fake, kFolder); }
 
 void chooseCar(Recorded& s, const std::string& file) {
     s.onCar = [&s, file] {
@@ -293,6 +278,39 @@ TEST(Replay, ScriptedSessionsReplayToTheGameTheyEndedIn) {
         EXPECT_EQ(*out.recorded, live);
         EXPECT_TRUE(view.compared);
         EXPECT_TRUE(view.carPicturesWithoutBytes.empty()) << "the car travels with the replay";
+    }
+}
+
+// A file written as the game goes holds, at any moment, the recording so far
+// and an end record for that moment: it must replay to where the game stood
+// then, in a dialog or out of one, and whatever it was made longer by.
+TEST(Replay, ARecordingEndedAtAnyMomentReplaysToWhereTheGameThenStood) {
+    constexpr std::size_t kLongerBy[] = {0, 31, 32, 40, 300};  // beyond the end record: none, then skipped records
+    for (const Session& c : kSessions) {
+        SCOPED_TRACE(c.name);
+        Recorded s;
+        addCars(s.fake);
+        int cuts = 0, firings = 0;
+        const auto cutHere = [&] {
+            Bytes bytes = s.rec.bytes();
+            const std::size_t atLeast = bytes.size() + kLongerBy[cuts++ % std::size(kLongerBy)];
+            const Bytes tail = s.rec.endingNow(atLeast);
+            bytes.insert(bytes.end(), tail.begin(), tail.end());
+            EXPECT_GE(bytes.size(), atLeast);
+            const Outcome out = verify(bytes);
+            EXPECT_TRUE(out.ok) << "cut " << cuts << ": " << out.error;
+            EXPECT_EQ(out.state, s.rec.state()) << "cut " << cuts << ": " << describe(out.state);
+        };
+        s.rec.onRoundEnd = cutHere;
+        s.onFired = [&] {
+            if (++firings % 97 == 0) cutHere();
+        };
+        s.play([&](Recorded& r) {
+            cutHere();  // before anything was handed
+            c.script(r);
+        });
+        EXPECT_GE(cuts, 2) << "at the start and at the end of a round at least";
+        EXPECT_TRUE(s.rec.endingNow().empty()) << "nothing once finished";
     }
 }
 

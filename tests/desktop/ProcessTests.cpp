@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -479,38 +481,105 @@ TEST(GameProcess, ARoundPlayedWithRecordVerifiesToWhereItEnded) {
     EXPECT_EQ(verified(s, file), recorded);
 }
 
-TEST(GameProcess, ASignalWritesTheReplayAndAFileThatCannotBeWrittenIsOneLine) {
+TEST(GameProcess, ASignalWritesTheReplayHoweverEarlyItComes) {
     struct Case {
         const char* what;
-        const char* file;  // under the scratch folder
-        bool written;
+        const char* file;                 // under the scratch folder
+        std::chrono::milliseconds after;  // once the signals are caught
     };
-    for (const Case c : {Case{"written", "ended.skr", true}, Case{"no such folder", "gone/ended.skr", false},
-                         Case{"a name that is not UTF-8, written and read", "ended\xff.skr", true}}) {
+    for (const Case c : {Case{"before any window", "ended.skr", 0ms}, Case{"on the splash", "ended.skr", 500ms},
+                         Case{"a name that is not UTF-8, written and read", "ended\xff.skr", 500ms}}) {
         SCOPED_TRACE(c.what);
         Scratch s;
         const std::string file = (s.path / c.file).string();
         Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file}, {{"QT_QPA_PLATFORM", "offscreen"}});
         ASSERT_TRUE(g.waitSignalsCaught(kLimit));
-        std::this_thread::sleep_for(500ms);  // a few firings of the splash's timer into the recording
+        std::this_thread::sleep_for(c.after);
         g.signal(SIGTERM);
-        EXPECT_EQ(g.waitExit(kLimit), 0) << "ends as asked, written or not\n" << g.stderrText();
-        const std::string err = g.stderrText();
-        if (c.written) {
-            const std::string recorded = writtenState(err, file);
-            ASSERT_NE(recorded, "") << err;
-            EXPECT_EQ(verified(s, file), recorded);
-        } else {
-            EXPECT_FALSE(fs::exists(file));
-            EXPECT_NE(err.find("skidpelt: cannot write the replay " + file + ": No such file or directory\n"),
-                      std::string::npos)
-                << err;
-            std::size_t lines = 0;
-            for (std::size_t at = err.find("skidpelt: "); at != std::string::npos; at = err.find("skidpelt: ", at + 1))
-                ++lines;
-            EXPECT_EQ(lines, 1u) << err;
+        EXPECT_EQ(g.waitExit(kLimit), 0) << g.stderrText();
+        const std::string recorded = writtenState(g.stderrText(), file);
+        ASSERT_NE(recorded, "") << g.stderrText();
+        EXPECT_EQ(verified(s, file), recorded);
+    }
+}
+
+// Whatever is at FILE that is not a regular file is left as it was, and said
+// so before any window: these run with no display to open.
+TEST(GameProcess, RecordRefusesAnythingButARegularFileAtTheStart) {
+    Scratch s;
+    const fs::path dir = s.path;
+    std::ofstream(dir / "target.skr") << "kept";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "target.skr", dir / "link");
+    fs::create_symlink(dir / "nowhere.skr", dir / "dangling");
+    fs::create_directory(dir / "folder");
+    // A copy of a device node where we may make one, the system's own otherwise.
+    const fs::path device = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 ? dir / "null"
+                                                                                                    : fs::path("/dev/null");
+    const struct {
+        fs::path at;
+        const char* reason;
+    } cases[] = {
+        {dir / "fifo", "a FIFO is not a regular file"},
+        {dir / "link", "a symbolic link is not written through"},
+        {dir / "dangling", "a symbolic link is not written through"},
+        {device, "a device is not a regular file"},
+        {dir / "folder", "a folder is not a regular file"},
+        {dir / "gone" / "x.skr", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.string());
+        struct stat before {};
+        const bool existed = ::lstat(c.at.c_str(), &before) == 0;
+        Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", c.at.string()},
+               {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+        EXPECT_EQ(g.waitExit(kLimit), 2);
+        EXPECT_EQ(g.stderrText(), "skidpelt: cannot write the replay " + c.at.string() + ": " + c.reason + "\n");
+        struct stat after {};
+        if (existed) {
+            ASSERT_EQ(::lstat(c.at.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
         }
     }
+    EXPECT_EQ(readAll(dir / "target.skr"), "kept");
+    EXPECT_FALSE(fs::exists(dir / "nowhere.skr"));
+}
+
+// A replay is on the disk while the game runs: a kill keeps what was played, and
+// a file that was there keeps its inode, mode and other names.
+TEST(GameProcess, TheReplayIsWrittenInPlaceAsTheGameGoesAndSurvivesAKill) {
+    Scratch s;
+    const fs::path file = s.path / "game.skr", other = s.path / "also.skr";
+    std::ofstream(file) << "an older replay";
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    fs::create_hard_link(file, other);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file.string()}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(g.waitSignalsCaught(kLimit));
+    // The first save holds the start; wait for one that holds the splash's ticks.
+    std::uintmax_t first = 0;
+    const auto until = Clock::now() + kLimit;
+    while (Clock::now() < until) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(file, ec);
+        if (!ec && first == 0 && size > 0) first = size;
+        if (!ec && first != 0 && size > first) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GT(fs::file_size(file), first) << g.stderrText();
+    g.signal(SIGKILL);
+    EXPECT_EQ(g.waitExit(kLimit), 128 + SIGKILL);
+
+    EXPECT_NE(verified(s, file.string()), "");
+    EXPECT_EQ(readAll(other), readAll(file));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_nlink, 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "disk/Files.h"
@@ -96,18 +97,87 @@ TEST_F(ReadRegularFileTest, FoldersAreListedWithWhatEachEntryIs) {
     EXPECT_TRUE(listFolder((dir / "folder").string()).entries.empty());
 }
 
-TEST_F(ReadRegularFileTest, AReplacedFileIsWrittenWholeOrNotAtAll) {
-    const std::string path = (dir / "game.skr").string();
-    const std::vector<std::uint8_t> bytes{1, 2, 3, 0, 255};
-    std::ofstream(path) << "an older replay, longer than the new one";
-    EXPECT_EQ(replaceFile(path, bytes), "");
-    EXPECT_EQ(readRegularFile(path, 100).bytes, bytes);
-    int leftovers = 0;
-    for (const auto& e : fs::directory_iterator(dir)) leftovers += e.path().filename().string().find(".part") != std::string::npos;
-    EXPECT_EQ(leftovers, 0);
-    EXPECT_NE(replaceFile((dir / "no" / "such" / "x.skr").string(), bytes), "");
-    EXPECT_NE(replaceFile((dir / "folder").string(), bytes), "") << "a folder is not replaced by a file";
-    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ReadRegularFileTest, AGrowingFileIsWrittenInPlaceAndNothingButARegularFileIsTaken) {
+    // A copy of a device node where we may make one, the system's own otherwise.
+    const fs::path device = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 ? dir / "null"
+                                                                                                    : fs::path("/dev/null");
+    fs::create_symlink(dir / "nowhere.skr", dir / "dangling");
+    const auto entries = [this] { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); };
+    const auto entriesBefore = entries();
+    const struct {
+        fs::path at;
+        std::string refused;  // "" when it is written
+    } cases[] = {
+        {dir / "new.skr", ""},
+        {dir / "ten.bin", ""},
+        {dir / "link.bin", "a symbolic link is not written through"},
+        {dir / "dangling", "a symbolic link is not written through"},
+        {dir / "pipe", "a FIFO is not a regular file"},
+        {dir / "folder", "a folder is not a regular file"},
+        {device, "a device is not a regular file"},
+        {dir / "no" / "such" / "x.skr", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.string());
+        struct stat before {};
+        const bool existed = ::lstat(c.at.c_str(), &before) == 0;
+        GrowingFile f;
+        EXPECT_EQ(f.open(c.at.string()), c.refused);
+        EXPECT_EQ(f.isOpen(), c.refused.empty());
+        if (!c.refused.empty()) {
+            struct stat after {};
+            if (existed) {
+                ASSERT_EQ(::lstat(c.at.c_str(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+            }
+            EXPECT_FALSE(fs::exists(dir / "nowhere.skr")) << "nothing is made where a link leads";
+            continue;
+        }
+        EXPECT_EQ(f.write(bytesOf("HEAD"), bytesOf("end")), "");
+        EXPECT_EQ(contents(c.at), "HEADend");
+    }
+    EXPECT_EQ(entries(), entriesBefore + 1) << "new.skr, and nothing beside it";
+}
+
+TEST_F(ReadRegularFileTest, AGrowingFileKeepsItsInodeModeAndLinksAndHoldsWhatWasLastWritten) {
+    const fs::path file = dir / "game.skr", other = dir / "other-name.skr";
+    std::ofstream(file) << "an older replay, longer than the new one";
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    fs::create_hard_link(file, other);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    GrowingFile f;
+    ASSERT_EQ(f.open(file.string()), "");
+    EXPECT_EQ(contents(file), "") << "emptied as it is opened";
+    const struct {
+        std::string settled, tail, holds;
+    } steps[] = {
+        {"head", "END1", "headEND1"},
+        {"head+more", "END2", "head+moreEND2"},
+        {"head+more", "E", "head+moreE"},  // a shorter tail cuts the file
+        {"head+more+last", "", "head+more+last"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.holds);
+        ASSERT_EQ(f.write(bytesOf(s.settled), bytesOf(s.tail)), "");
+        EXPECT_EQ(contents(file), s.holds);
+        EXPECT_EQ(contents(other), s.holds) << "the other link sees it";
+        EXPECT_EQ(f.size(), s.holds.size());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_nlink, 2u);
 }
 
 }  // namespace

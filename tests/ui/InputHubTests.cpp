@@ -24,9 +24,13 @@ std::vector<std::string> keysHanded(const std::vector<std::uint8_t>& bytes) {
 
 class InputHubTest : public UiTest {
 protected:
-    // Kept in memory, so that what the game was handed can be read back;
-    // nothing is written while the program runs.
+    // Kept in memory too, so that what the game was handed can be read back.
     PlayOptions options() const override { return {folder, {}, 7, recording()}; }
+    files::GrowingFile recordFile() const override {
+        files::GrowingFile f;
+        EXPECT_EQ(f.open(recording()), "");
+        return f;
+    }
     // A process that runs a death test has a folder of its own; the file is the first one's.
     std::string recording() const {
         if (const char* shared = std::getenv(kShared)) return shared;
@@ -91,9 +95,14 @@ TEST_F(InputHubTest, TheRecordingIsWrittenWhenTheProgramEnds) {
              hub->hand(replay::Menu{replay::MenuCommand::About});
          }},
     };
+    // Each way into a file of its own, which the death test's process opens as it
+    // starts, as the program does.
+    const std::string first = recording();
+    int n = 0;
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
-        std::filesystem::remove(recording());
+        const std::string file = first + "." + std::to_string(n++);
+        ::setenv(kShared, file.c_str(), 1);
         EXPECT_EXIT(
             {
                 // From the start, as the program runs: a replay begins there.
@@ -104,9 +113,9 @@ TEST_F(InputHubTest, TheRecordingIsWrittenWhenTheProgramEnds) {
                 way.end(w);
                 std::_Exit(1);
             },
-            ::testing::ExitedWithCode(0), "replay written to " + recording());
+            ::testing::ExitedWithCode(0), "replay written to " + file);
         // A death test's own process passes here too, before its file is written.
-        const files::ReadOutcome f = files::readRegularFile(recording(), replay::kMaxReplayBytes);
+        const files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
         EXPECT_TRUE(f.ok()) << files::describe(f.error);
         if (!f.ok()) continue;
         const replay::Outcome out = replay::verify(f.bytes);

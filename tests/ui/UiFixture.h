@@ -39,13 +39,15 @@ protected:
         pic.fill(QColor::fromRgba(kCarColour));
         ASSERT_TRUE(pic.save(QString::fromStdString(folder + "/cars/testa.png")));
 
-        program = std::make_unique<Program>(options());
+        program = std::make_unique<Program>(options(), recordFile());
         platform = &program->platform();
         game = &program->game();
         hub = &program->hub();
     }
     void TearDown() override { program.reset(); }
     virtual PlayOptions options() const { return {folder, {}, 7, {}}; }
+    // Open on options().recordTo, as the program opens it before any window.
+    virtual files::GrowingFile recordFile() const { return {}; }
 
     MainWindow& showMain() {
         game->platform.showMainWindow();

@@ -1,0 +1,31 @@
+#pragma once
+// The data folders as installed, so that the check of them at start reads its
+// pictures, and the car files recorded sessions choose from with their
+// pictures: the program's and the player's own.
+#include <string>
+#include <string_view>
+
+#include "support/FakePlatform.h"
+
+namespace skidpelt::test {
+
+inline constexpr std::string_view kCarPictureBytes = "GIF89a our own car, not decoded by the fake";
+
+inline void addReplayCars(FakePlatform& fake, const std::string& dir) {
+    for (const char* sub : {"/cars", "/graphics", "/sounds", "/music", "/mine"}) fake.storeFolder(dir + sub);
+    fake.storeCar(dir + "/cars/hatch.cfo", {"Hatch", "car.gif", "Nimble", 12, 20, 2, 100});
+    fake.storeCar(dir + "/cars/nopic.cfo", {"NoPic", "missing.gif", "Gone", 9, 9, 9, 9});
+    // Wide as the road, so everything that comes down it is hit.
+    fake.storeCar(dir + "/cars/plough.cfo", {"Plough", "wide.gif", "", 200, 200, 0, 32000});
+    fake.storeCar(dir + "/cars/brittle.cfo", {"Brittle", "wide.gif", "", 200, 200, 0, 3});
+    fake.store(dir + "/cars/car.gif", kCarPictureBytes);
+    fake.store(dir + "/cars/wide.gif", "GIF89a wide");
+    fake.files[dir + "/cars/wide.gif"] = FakePlatform::makePicture(521, 40);
+    // The player's own folder, with a plough of their own.
+    fake.storeCar(dir + "/mine/mine.cfo", {"Mine", "own.gif", "", 200, 200, 0, 32000});
+    fake.store(dir + "/mine/own.gif", "GIF89a the player's own");
+    fake.files[dir + "/mine/own.gif"] = FakePlatform::makePicture(521, 40);
+    fake.userCars = dir + "/mine";
+}
+
+}  // namespace skidpelt::test

@@ -1,0 +1,40 @@
+# The reader written from docs/replay-design.md alone reads every fixture, and a
+# replay the game writes now, to the end the game itself verifies it to.
+set(files ${FIXTURES})
+# A session of the current format: the game recording until a signal ends it.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND timeout -s TERM 3 ${GAME} --data-dir ${DATA} --record ${WORK}/now.skr
+  RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
+if(NOT EXISTS ${WORK}/now.skr)
+  message(FATAL_ERROR "the game wrote no replay")
+endif()
+list(APPEND files ${WORK}/now.skr)
+
+set(formats "")
+foreach(f ${files})
+  execute_process(COMMAND ${PYTHON} ${READER} ${f} RESULT_VARIABLE rc OUTPUT_VARIABLE read ERROR_VARIABLE err
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the reader refuses ${f}: ${err}")
+  endif()
+  execute_process(COMMAND ${GAME} --replay ${f} --verify RESULT_VARIABLE rc OUTPUT_VARIABLE verified ERROR_VARIABLE err
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the game refuses ${f}: ${err}")
+  endif()
+  string(REGEX REPLACE "^.*: format ([0-9]+), [0-9]+ records, [0-9.]+ s: " "\\1;" parts "${read}")
+  list(GET parts 0 format)
+  list(GET parts 1 ending)
+  list(APPEND formats ${format})
+  if(NOT ending STREQUAL verified)
+    message(FATAL_ERROR "${f}: the reader ends at \"${ending}\", the game at \"${verified}\"")
+  endif()
+endforeach()
+list(LENGTH files count)
+message(STATUS "${count} replays read alike")
+list(REMOVE_DUPLICATES formats)
+list(SORT formats)
+if(NOT formats STREQUAL "1;2")
+  message(FATAL_ERROR "formats read: ${formats}; both 1 and 2 were to be")
+endif()
