@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "ui/PadMapping.h"
+#include "frontend/PadMapping.h"
 
 class QTimer;
 class QElapsedTimer;
@@ -18,6 +18,14 @@ class QWidget;
 struct _SDL_GameController;
 
 namespace skidpelt::ui {
+
+using frontend::GamepadSink;
+using frontend::KeyRepeat;
+using frontend::PadAxis;
+using frontend::PadButton;
+using frontend::PadDirection;
+using frontend::PadMapper;
+using frontend::PadMenu;
 
 // The d-pad in a dialog stands for Tab: from now on the focused control shows
 // its focus frame, as it does once Tab has moved the focus. Qt marks a window so

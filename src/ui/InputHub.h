@@ -13,7 +13,7 @@
 #include "disk/Files.h"
 #include "replay/ReplayRecorder.h"
 #include "ui/Gamepad.h"
-#include "ui/HeldKeys.h"
+#include "frontend/HeldKeys.h"
 
 class QTimer;
 class QWidget;
@@ -23,6 +23,8 @@ class Game;
 }
 
 namespace skidpelt::ui {
+
+using frontend::HeldKeys;
 
 class QtPlatform;
 

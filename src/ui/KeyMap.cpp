@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <string_view>
 
-#include "ui/KeyTable.h"
+#include "frontend/KeyTable.h"
 
 namespace skidpelt::ui {
 

@@ -1,5 +1,5 @@
 #include "ui/ReplayView.h"
-#include "ui/VerifyReplay.h"
+#include "frontend/VerifyReplay.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -309,7 +309,7 @@ void ReplayView::finished(Game&, const replay::Outcome& outcome) {
             holdLastFrame(QStringLiteral("replay ended, Escape closes"));
         } else {
             // Said at once, while the frame where it went otherwise stays up.
-            refuse(file_, outcome.error.empty() ? "the replay did not run to its end" : outcome.error);
+            frontend::refuse(file_, outcome.error.empty() ? "the replay did not run to its end" : outcome.error);
             reported_ = true;
             holdLastFrame(QStringLiteral("replay stopped: it went otherwise than recorded"));
         }
@@ -337,11 +337,11 @@ int ReplayView::watch(std::span<const std::uint8_t> bytes, std::uint64_t lengthM
     const replay::Outcome out = replay::play(bytes, *this);
     if (out.stopped || out.ok) return 0;
     if (reported_) return 2;
-    return refuse(file_, out.error.empty() ? "the replay did not run to its end" : out.error);
+    return frontend::refuse(file_, out.error.empty() ? "the replay did not run to its end" : out.error);
 }
 
 
-int watchReplay(const std::string& file, const VerifiedReplay& replay, const std::string& dataFolder) {
+int watchReplay(const std::string& file, const frontend::VerifiedReplay& replay, const std::string& dataFolder) {
     ReplayView view(dataFolder, file);
     // After the audio has started SDL, whose own handlers would swallow them.
     QuitSignals quit([&view](int) { view.stopWatching(); });

@@ -14,7 +14,7 @@
 
 #include "replay/Replayer.h"
 #include "ui/MainWindow.h"
-#include "ui/VerifyReplay.h"
+#include "frontend/VerifyReplay.h"
 
 class QEventLoop;
 class QWidget;
@@ -108,6 +108,6 @@ private:
 // `skidpelt --replay FILE` with what readReplay gave: 0 when it ran to its end
 // as recorded or the watcher stopped it; 2 and one line on standard error when
 // it went otherwise than the recording.
-int watchReplay(const std::string& file, const VerifiedReplay& replay, const std::string& dataFolder);
+int watchReplay(const std::string& file, const frontend::VerifiedReplay& replay, const std::string& dataFolder);
 
 }  // namespace skidpelt::ui

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         }
         case CommandLine::Action::Verify:
             // No display, no sound: nothing of Qt's application or of SDL is started.
-            return skidpelt::ui::verifyReplay(options.replay);
+            return skidpelt::frontend::verifyReplay(options.replay);
         case CommandLine::Action::Play:
         case CommandLine::Action::Watch:
             break;
@@ -112,9 +112,9 @@ int main(int argc, char** argv) {
     }
     // A replay that cannot be watched, or would go otherwise than recorded, says
     // so before any window, or Qt, says anything.
-    std::optional<skidpelt::ui::VerifiedReplay> replay;
+    std::optional<skidpelt::frontend::VerifiedReplay> replay;
     if (options.action == CommandLine::Action::Watch) {
-        replay = skidpelt::ui::readReplay(options.replay);
+        replay = skidpelt::frontend::readReplay(options.replay);
         if (!replay) return 2;
     }
     skidpelt::ui::QtPlatform::prepareApplication();

@@ -52,7 +52,7 @@ void sk_preload_sound(const char* path);
 int sk_picture_size(const char* path, std::int32_t* size);
 void sk_picture_pixels(const char* path, std::uint8_t* rgba);
 
-// The pad in a dialog: focus moves in direction (ui::PadDirection), the focused
+// The pad in a dialog: focus moves in direction (frontend::PadDirection), the focused
 // control is pressed, or the dialog's Cancel.
 void sk_pad_focus(int direction);
 void sk_pad_activate();
@@ -97,8 +97,8 @@ enum class EventKind {
     Hidden,           // the tab went out of sight
     PadConnected,     // a: pad id; text: its name
     PadDisconnected,  // a: pad id
-    PadButton,        // a: pad id, b: ui::PadButton, c: 1 down
-    PadAxis,          // a: pad id, b: ui::PadAxis, c: -32768..32767
+    PadButton,        // a: pad id, b: frontend::PadButton, c: 1 down
+    PadAxis,          // a: pad id, b: frontend::PadAxis, c: -32768..32767
     PadPoll,          // the pads were read: the moment for due repeats
 };
 

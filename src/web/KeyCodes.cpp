@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ui/KeyTable.h"
+#include "frontend/KeyTable.h"
 
 namespace {
 

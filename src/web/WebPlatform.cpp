@@ -48,7 +48,7 @@ WebPlatform::WebPlatform(std::string programFolder, std::string userCarFolder, s
     : folder_(std::move(programFolder)),
       userCars_(std::move(userCarFolder)),
       recorder_(*this, [this] { return static_cast<std::uint64_t>(clockMs()); }, seed, true),
-      pads_(*this, ui::KeyRepeat{}, [](const std::string& line) { sk_warn(line.c_str()); }) {}
+      pads_(*this, frontend::KeyRepeat{}, [](const std::string& line) { sk_warn(line.c_str()); }) {}
 
 void WebPlatform::attach(Game& game) {
     game_ = &game;
@@ -91,7 +91,7 @@ void WebPlatform::dispatch(const Event& e) {
         refresh();
         return;
     }
-    using ui::HeldKeys;
+    using frontend::HeldKeys;
     const auto source = [&] { return e.c == 2 ? HeldKeys::Source::Pad : HeldKeys::Source::Keyboard; };
     const auto now = [this] { return static_cast<std::uint64_t>(clockMs()); };
     switch (e.kind) {
@@ -129,12 +129,12 @@ void WebPlatform::dispatch(const Event& e) {
         case EventKind::PadConnected: pads_.connected(e.a, e.text); break;
         case EventKind::PadDisconnected: pads_.disconnected(e.a, now()); break;
         case EventKind::PadButton:
-            if (e.b >= 0 && e.b <= static_cast<int>(ui::PadButton::Other))
-                pads_.button(e.a, static_cast<ui::PadButton>(e.b), e.c != 0, now());
+            if (e.b >= 0 && e.b <= static_cast<int>(frontend::PadButton::Other))
+                pads_.button(e.a, static_cast<frontend::PadButton>(e.b), e.c != 0, now());
             break;
         case EventKind::PadAxis:
-            if (e.b >= 0 && e.b <= static_cast<int>(ui::PadAxis::Other))
-                pads_.axis(e.a, static_cast<ui::PadAxis>(e.b), e.c, now());
+            if (e.b >= 0 && e.b <= static_cast<int>(frontend::PadAxis::Other))
+                pads_.axis(e.a, static_cast<frontend::PadAxis>(e.b), e.c, now());
             break;
         case EventKind::PadPoll: pads_.settle(now()); break;
     }
@@ -142,24 +142,24 @@ void WebPlatform::dispatch(const Event& e) {
     refresh();
 }
 
-void WebPlatform::keyDown(ui::HeldKeys::Source from, int vk, int shift) {
+void WebPlatform::keyDown(frontend::HeldKeys::Source from, int vk, int shift) {
     if (held_.press(from, vk) && hand(replay::KeyDown{static_cast<i16>(vk), static_cast<i16>(shift)})) held_.taken(vk);
 }
 
-void WebPlatform::keyUp(ui::HeldKeys::Source from, int vk, int shift) {
+void WebPlatform::keyUp(frontend::HeldKeys::Source from, int vk, int shift) {
     if (held_.release(from, vk)) hand(replay::KeyUp{static_cast<i16>(vk), static_cast<i16>(shift)});
 }
 
 // --- the pads ---
 
-void WebPlatform::padKeyDown(int vk, bool) { keyDown(ui::HeldKeys::Source::Pad, vk, 0); }
-void WebPlatform::padKeyUp(int vk) { keyUp(ui::HeldKeys::Source::Pad, vk, 0); }
+void WebPlatform::padKeyDown(int vk, bool) { keyDown(frontend::HeldKeys::Source::Pad, vk, 0); }
+void WebPlatform::padKeyUp(int vk) { keyUp(frontend::HeldKeys::Source::Pad, vk, 0); }
 
-void WebPlatform::padMenu(ui::PadMenu command) {
-    hand(replay::Menu{command == ui::PadMenu::Pause ? replay::MenuCommand::Pause : replay::MenuCommand::NewGame});
+void WebPlatform::padMenu(frontend::PadMenu command) {
+    hand(replay::Menu{command == frontend::PadMenu::Pause ? replay::MenuCommand::Pause : replay::MenuCommand::NewGame});
 }
 
-void WebPlatform::padFocus(ui::PadDirection direction) { sk_pad_focus(static_cast<int>(direction)); }
+void WebPlatform::padFocus(frontend::PadDirection direction) { sk_pad_focus(static_cast<int>(direction)); }
 void WebPlatform::padActivate() { sk_pad_activate(); }
 void WebPlatform::padCancel() { sk_pad_cancel(); }
 

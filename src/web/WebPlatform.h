@@ -16,9 +16,9 @@
 #include "game/Platform.h"
 #include "replay/ReplayRecorder.h"
 #include "game/TimerPhase.h"
-#include "ui/HeldKeys.h"
-#include "ui/PadMapping.h"
-#include "ui/audio/CommandPlayer.h"
+#include "frontend/HeldKeys.h"
+#include "frontend/PadMapping.h"
+#include "frontend/audio/CommandPlayer.h"
 #include "web/Bridge.h"
 #include "web/Frame.h"
 
@@ -30,7 +30,7 @@ class WebPlatform;
 std::vector<std::uint32_t> argbOf(const std::uint8_t* rgba, std::size_t pixels);
 
 // A player of the page's: the desktop's command protocol over Web Audio.
-class PagePlayer final : public ui::CommandPlayer {
+class PagePlayer final : public frontend::CommandPlayer {
 public:
     explicit PagePlayer(int which);
     // The page heard the sound end by itself (a tune: pass its loop point).
@@ -49,7 +49,7 @@ private:
     int which_;
 };
 
-class WebPlatform : public Platform, private ui::GamepadSink {
+class WebPlatform : public Platform, private frontend::GamepadSink {
 public:
     WebPlatform(std::string programFolder, std::string userCarFolder, std::uint64_t seed);
 
@@ -117,14 +117,14 @@ private:
     void setShown(const std::string& id, bool shown);
     void refreshDialogs();
     void pauseIfHidden();
-    void keyDown(ui::HeldKeys::Source from, int vk, int shift);
-    void keyUp(ui::HeldKeys::Source from, int vk, int shift);
+    void keyDown(frontend::HeldKeys::Source from, int vk, int shift);
+    void keyUp(frontend::HeldKeys::Source from, int vk, int shift);
 
     // The pads, with the desktop's meanings for their buttons.
     void padKeyDown(int virtualKey, bool autoRepeat) override;
     void padKeyUp(int virtualKey) override;
-    void padMenu(ui::PadMenu command) override;
-    void padFocus(ui::PadDirection direction) override;
+    void padMenu(frontend::PadMenu command) override;
+    void padFocus(frontend::PadDirection direction) override;
     void padActivate() override;
     void padCancel() override;
     bool padInDialog() const override;
@@ -137,8 +137,8 @@ private:
     PagePlayer midi_{0};
     PagePlayer wav_{1};
     std::array<TimerPhase, kTimerCount> phases_{};
-    ui::HeldKeys held_;
-    ui::PadMapper pads_;
+    frontend::HeldKeys held_;
+    frontend::PadMapper pads_;
     bool hidden_ = false;
     // Watching a replay: its game is shown, the page's inputs only steer the watching.
     struct Watching {

@@ -10,7 +10,7 @@
 #include "disk/Files.h"
 #include "game/Game.h"
 #include "replay/Replay.h"
-#include "ui/VerifyReplay.h"
+#include "frontend/VerifyReplay.h"
 #include "web/WebPlatform.h"
 
 namespace {
@@ -24,7 +24,7 @@ std::optional<std::vector<std::uint8_t>> replayToWatch() {
     if (!watch.ok() || watch.entries.empty()) return std::nullopt;
     // From inside its folder, so that a refusal names the file as the player does.
     if (chdir("/watch") != 0) return std::nullopt;
-    auto replay = skidpelt::ui::readReplay(watch.entries.front().name);
+    auto replay = skidpelt::frontend::readReplay(watch.entries.front().name);
     if (!replay) return std::nullopt;
     return std::move(replay->bytes);
 }

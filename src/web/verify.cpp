@@ -2,12 +2,12 @@
 // with the same exit statuses, from the same core.
 #include <iostream>
 
-#include "ui/VerifyReplay.h"
+#include "frontend/VerifyReplay.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: node skidpelt-verify.js FILE" << std::endl;
         return 2;
     }
-    return skidpelt::ui::verifyReplay(argv[1]);
+    return skidpelt::frontend::verifyReplay(argv[1]);
 }

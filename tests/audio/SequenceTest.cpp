@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/audio/Sequence.h"
+#include "frontend/audio/Sequence.h"
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -104,4 +104,4 @@ TEST(Sequence, WhatIsNoMidiFileIsRefusedWithAReason) {
 }
 
 }  // namespace
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

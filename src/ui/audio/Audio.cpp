@@ -10,12 +10,20 @@
 #include <utility>
 
 #include "disk/Files.h"
-#include "ui/audio/CommandPlayer.h"
-#include "ui/audio/Music.h"
-#include "ui/audio/Sequence.h"
+#include "frontend/audio/CommandPlayer.h"
+#include "frontend/audio/Music.h"
+#include "frontend/audio/Sequence.h"
 
 namespace skidpelt::ui {
 namespace {
+
+using frontend::CommandPlayer;
+using frontend::DoneState;
+using frontend::MusicBus;
+using frontend::Post;
+using frontend::Sequence;
+using frontend::readSequence;
+using frontend::soundFontsToTry;
 
 // Hits always go to channel 0 so a new one cuts off the last; the wave player
 // keeps channel 1 to itself.

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "disk/Files.h"
-#include "ui/audio/Music.h"
-#include "ui/audio/Sequence.h"
+#include "frontend/audio/Music.h"
+#include "frontend/audio/Sequence.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path midi = argv[i];
         const auto read = skidpelt::files::readRegularFile(midi.string(), 2 << 20);
         std::string error;
-        auto tune = read.ok() ? skidpelt::ui::readSequence(read.bytes, kRate, error) : std::nullopt;
+        auto tune = read.ok() ? skidpelt::frontend::readSequence(read.bytes, kRate, error) : std::nullopt;
         if (!tune) {
             std::cerr << "skidpelt-web-tunes: " << midi.string() << ": "
                       << (read.ok() ? error : skidpelt::files::describe(read.error)) << std::endl;
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
         }
         const std::uint64_t length = tune->endFrame;
         bool ended = false;
-        skidpelt::ui::MusicBus bus(kRate, kChannels, [&ended] { ended = true; });
+        skidpelt::frontend::MusicBus bus(kRate, kChannels, [&ended] { ended = true; });
         bus.loadSoundFont({{argv[1]}, false});
         bus.awaitSoundFont();
-        bus.hold(std::make_unique<skidpelt::ui::Sequence>(std::move(*tune)));
+        bus.hold(std::make_unique<skidpelt::frontend::Sequence>(std::move(*tune)));
         bus.start();
 
         // One pass and its release, chunk by chunk as the audio device pulls it.
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         std::vector<std::int16_t> chunk(1024 * kChannels);
         std::uint64_t quietSince = 0;
         while (true) {
-            skidpelt::ui::MusicBus::mix(&bus, reinterpret_cast<std::uint8_t*>(chunk.data()), int(chunk.size() * 2));
+            skidpelt::frontend::MusicBus::mix(&bus, reinterpret_cast<std::uint8_t*>(chunk.data()), int(chunk.size() * 2));
             for (std::size_t f = 0; f < chunk.size(); f += kChannels) {
                 const std::uint64_t at = pass.size() / kChannels;
                 pass.push_back(chunk[f]);

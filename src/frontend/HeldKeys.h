@@ -7,7 +7,7 @@
 #include <bitset>
 #include <cstdint>
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 class HeldKeys {
 public:
@@ -60,4 +60,4 @@ private:
     std::bitset<256> down_;  // as far as the game knows
 };
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

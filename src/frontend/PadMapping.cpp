@@ -1,8 +1,8 @@
-#include "ui/PadMapping.h"
+#include "frontend/PadMapping.h"
 
 #include "game/VirtualKey.h"
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 namespace {
 
@@ -161,4 +161,4 @@ void PadMapper::settle(std::uint64_t now) {
     }
 }
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

@@ -9,7 +9,7 @@
 
 #include "replay/Replayer.h"
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 // "skidpelt: FILE: WHY" on standard error; returns the exit status 2.
 int refuse(const std::string& file, const std::string& why);
@@ -28,4 +28,4 @@ std::optional<VerifiedReplay> readReplay(const std::string& file);
 // output and 0, or one line on standard error and 2.
 int verifyReplay(const std::string& file);
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

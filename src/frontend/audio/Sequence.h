@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 struct SequenceEvent {
     std::uint64_t frame = 0;  // from the start of the tune
@@ -29,4 +29,4 @@ struct Sequence {
 // ends where its bytes do.
 std::optional<Sequence> readSequence(const std::vector<std::uint8_t>& bytes, int frameRate, std::string& error);
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

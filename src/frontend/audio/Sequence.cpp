@@ -1,10 +1,10 @@
-#include "ui/audio/Sequence.h"
+#include "frontend/audio/Sequence.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 namespace {
 
@@ -185,4 +185,4 @@ std::optional<Sequence> readSequence(const std::vector<std::uint8_t>& b, int fra
     return out;
 }
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

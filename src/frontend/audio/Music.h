@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "ui/audio/Sequence.h"
+#include "frontend/audio/Sequence.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_hashtable_t fluid_settings_t;
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 // Where the soundfont comes from: SDL_SOUNDFONTS when set (paths split at ':'
 // or ';', the first readable one wins), else the system's General MIDI ones.
@@ -147,4 +147,4 @@ private:
     float limiterGain_ = 1;
 };
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

@@ -1,4 +1,4 @@
-#include "ui/audio/Music.h"
+#include "frontend/audio/Music.h"
 
 #include <fcntl.h>
 #include <fluidsynth.h>
@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <iostream>
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 // Written by the renderer front to back; `rendered` says how far, and what lies
 // below it never changes again, so the audio thread reads it without a lock.
@@ -586,4 +586,4 @@ void MusicBus::render(std::int16_t* out, int frames) {
     if (ended) ended_();
 }
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

@@ -1,4 +1,4 @@
-#include "ui/VerifyReplay.h"
+#include "frontend/VerifyReplay.h"
 
 #include <iostream>
 
@@ -6,7 +6,7 @@
 #include "replay/Replay.h"
 #include "replay/Replayer.h"
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 int refuse(const std::string& file, const std::string& why) {
     std::cerr << "skidpelt: " << file << ": " << why << std::endl;
@@ -39,4 +39,4 @@ int verifyReplay(const std::string& file) {
     return 0;
 }
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

@@ -11,7 +11,7 @@
 
 #include "game/Platform.h"
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 // Runs the given function later on the user-interface thread; safe to call from any thread.
 using Post = std::function<void(std::function<void()>)>;
@@ -135,4 +135,4 @@ private:
     bool shutDown_ = false;
 };
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-namespace skidpelt::ui {
+namespace skidpelt::frontend {
 
 enum class PadMenu { Pause, NewGame };
 enum class PadDirection { Up, Down, Left, Right };
@@ -88,4 +88,4 @@ private:
     std::array<Key, 4> keys_{};  // Left, Up, Right, Down
 };
 
-}  // namespace skidpelt::ui
+}  // namespace skidpelt::frontend
