@@ -17,20 +17,20 @@ constexpr std::array<const char*, 5> kPanels{"Panel1", "Panel2", "Panel3", "Pane
 constexpr std::array<const char*, 5> kCarValues{"frmSelectCar-Label2", "frmSelectCar-Label4", "frmSelectCar-Label6",
                                                 "frmSelectCar-Label8", "frmSelectCar-Label10"};
 
-enum MediaOp { kLoad, kUnload, kStart, kPause, kResume, kHalt, kSounding };
+int op(MediaOp o) { return static_cast<int>(o); }
 
 }  // namespace
 
 // --- players ---
 
 PagePlayer::PagePlayer(int which) : CommandPlayer([](std::function<void()> f) { f(); }), which_(which) {}
-bool PagePlayer::load(const std::string& file) { return sk_media(which_, kLoad, file.c_str()) != 0; }
-void PagePlayer::unload() { sk_media(which_, kUnload, ""); }
-void PagePlayer::start() { sk_media(which_, kStart, ""); }
-void PagePlayer::pause() { sk_media(which_, kPause, ""); }
-void PagePlayer::resume() { sk_media(which_, kResume, ""); }
-void PagePlayer::halt() { sk_media(which_, kHalt, ""); }
-bool PagePlayer::sounding() { return sk_media(which_, kSounding, "") != 0; }
+bool PagePlayer::load(const std::string& file) { return sk_media(which_, op(MediaOp::Load), file.c_str()) != 0; }
+void PagePlayer::unload() { sk_media(which_, op(MediaOp::Unload), ""); }
+void PagePlayer::start() { sk_media(which_, op(MediaOp::Start), ""); }
+void PagePlayer::pause() { sk_media(which_, op(MediaOp::Pause), ""); }
+void PagePlayer::resume() { sk_media(which_, op(MediaOp::Resume), ""); }
+void PagePlayer::halt() { sk_media(which_, op(MediaOp::Halt), ""); }
+bool PagePlayer::sounding() { return sk_media(which_, op(MediaOp::Sounding), "") != 0; }
 
 std::vector<std::uint32_t> argbOf(const std::uint8_t* rgba, std::size_t pixels) {
     std::vector<std::uint32_t> argb(pixels);
