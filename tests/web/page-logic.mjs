@@ -1,0 +1,56 @@
+// The page's own arithmetic, held to its cases under node: the fit of the
+// stage, the keys and the pad in lists and dialogs, and the reading of the
+// playfield's block, against a block the core itself made.
+//   node --test tests/web/page-logic.mjs
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const modules = path.join(root, 'build-web', 'modules');
+const { fitScale, centred } = await import(path.join(modules, 'fit.js'));
+const { listStep, padRow, nextStop } = await import(path.join(modules, 'focus.js'));
+const { readFrame } = await import(path.join(modules, 'frame.js'));
+const { PadDirection } = await import(path.join(modules, 'generated.js'));
+
+test('the stage takes whole steps where the room holds them, and never less than one', () => {
+  const cases = [
+    { room: [1100, 772], scale: 1 },
+    { room: [1920, 1052], scale: 1 },  // twice as wide, but not twice as high
+    { room: [1362, 1186], scale: 2 },  // just twice, margins included
+    { room: [1361, 1186], scale: 1 },
+    { room: [3840, 2132], scale: 3 },
+    { room: [390, 816], scale: 1 },    // smaller than the window: still one
+  ];
+  for (const c of cases) assert.equal(fitScale(c.room[0], c.room[1], 665, 585), c.scale, JSON.stringify(c.room));
+  assert.equal(centred(1000, 600), 200);
+  assert.equal(centred(500, 600), 0, 'a window larger than the room keeps its top left in sight');
+});
+
+test('a list follows the desktop list\'s keys, with no row picked and with one', () => {
+  const cases = [
+    ['ArrowDown', -1, 3, 0], ['ArrowUp', -1, 3, 0], ['Home', -1, 3, 0], ['End', -1, 3, 2],
+    ['ArrowDown', 2, 3, 2], ['ArrowUp', 0, 3, 0], ['ArrowDown', 0, 3, 1], ['End', 0, 3, 2],
+    ['PageDown', 0, 3, null], ['End', -1, 0, null],
+  ];
+  for (const [key, current, rows, next] of cases)
+    assert.equal(listStep(key, current, rows), next, `${key} from ${current} of ${rows}`);
+});
+
+test('the pad moves through a list\'s rows and round a dialog\'s controls', () => {
+  assert.equal(padRow(PadDirection.Down, -1, 3), 0);
+  assert.equal(padRow(PadDirection.Up, -1, 3), 0);
+  assert.equal(padRow(PadDirection.Down, 2, 3), 2);
+  assert.equal(padRow(PadDirection.Up, 2, 3), 1);
+  assert.equal(nextStop(PadDirection.Right, 2, 3), 0, 'past the last goes round to the first');
+  assert.equal(nextStop(PadDirection.Left, 0, 3), 2);
+  assert.equal(nextStop(PadDirection.Down, -1, 3), 0, 'with nothing focused, on is the first');
+});
+
+test('the page reads the playfield\'s block as the core writes it', () => {
+  const tables = path.join(root, 'build-wasm', 'skidpelt-page-tables.js');
+  const sample = JSON.parse(execFileSync('node', [tables, '--sample-frame'], { encoding: 'utf8' }));
+  assert.deepEqual(readFrame(Int32Array.from(sample.words)), sample.expect);
+});
