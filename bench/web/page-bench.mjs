@@ -38,7 +38,9 @@ await page.evaluateOnNewDocument(() => {
 await page.goto(base, { waitUntil: 'load' });
 await page.waitForFunction(() => window.splashAt !== undefined);
 const toSplash = await page.evaluate(() => window.splashAt);
-await page.waitForFunction(() => document.querySelector('#lblStart')?.textContent.includes('Ctrl-N'), { timeout: 15000 });
+// The main window up with its banner, whatever key the banner names.
+await page.waitForFunction(() => !document.querySelector('#frmSkidpelt').hidden && !document.querySelector('#lblStart').hidden,
+  { timeout: 15000 });
 
 // A round at full speed.
 await page.click('#mnuFile');

@@ -19,10 +19,19 @@ function audioContext() {
 }
 
 // Browsers let a page sound only after the player's first key or click.
+// One request at a time: Firefox rejects every one still waiting when the
+// page goes, where no audio device ever answered them.
+let resuming = false;
 export function startAudio() {
   const a = audioContext();
-  if (a && a.state === 'suspended') a.resume();
+  if (!a || a.state !== 'suspended' || resuming) return;
+  resuming = true;
+  a.resume().catch(() => {}).then(() => { resuming = false; });
 }
+
+// A tune still on its way when the page goes is no fault of the tune's.
+let leaving = false;
+window.addEventListener('pagehide', () => { leaving = true; });
 document.addEventListener('mousedown', startAudio, true);
 document.addEventListener('touchstart', startAudio, true);
 
@@ -77,7 +86,7 @@ function tuneFor(file) {
     t.buffer = b;
     t.waiting.forEach((f) => f());
     t.waiting = [];
-  }, (e) => { console.warn('skidpelt: cannot play tune ' + file + ': ' + e); });
+  }, (e) => { if (!leaving) console.warn('skidpelt: cannot play tune ' + file + ': ' + e); });
   return t;
 }
 
@@ -207,5 +216,5 @@ export function media(which, op, file) {
 
 export function silence() {
   players.forEach(stopSource);
-  if (audio) audio.close();
+  if (audio) audio.close().catch(() => {});
 }

@@ -1,0 +1,73 @@
+// A player's thumbs on the page's touch controls: it watches what the page
+// draws on the playfield, as a player watches the road, and steers with
+// "Steer left" and "Steer right" for the nearest animal it can reach, away
+// from cones, holding "Accelerate" to keep its speed. It never reads the
+// game's own state, only what is drawn and the speed gauge.
+import { middleOf } from './harness.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Put into the page before it loads: what each painted frame drew where, in
+// the playfield's pixels. The road's canvas starts each frame with its
+// background; a sprite is drawn at its place, the car at its size.
+export function watchDrawing() {
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  const seen = window.skidpeltSeen = { car: null, sprites: [] };
+  CanvasRenderingContext2D.prototype.drawImage = function (img, x, y, w, h) {
+    const id = this.canvas && this.canvas.id;
+    if (id === 'road' && arguments.length === 3 && img.width === this.canvas.width) seen.sprites = [];
+    else if (id === 'upper' && arguments.length === 5) seen.car = { x, y, w, h };
+    else if ((id === 'road' || id === 'upper') && arguments.length === 3) seen.sprites.push({ x, y, w: img.width, h: img.height });
+    return draw.apply(this, arguments);
+  };
+}
+
+// The cone's picture, and the blood's, which are nothing to steer for.
+const isCone = (s) => s.w === 20 && s.h === 24;
+const isBlood = (s) => (s.w === 39 && s.h === 32) || (s.w === 48 && s.h === 36);
+
+// Drives until `done()` (checked between looks) holds, or `ms` have gone.
+export async function driveByTouch(page, hands, { done, ms = 180000, cruise = 150 } = {}) {
+  const at = {};
+  for (const name of ['Up', 'Left', 'Right']) at[name] = await middleOf(page, `#touchDpad${name}`);
+  const held = {};
+  const hold = async (name, on) => {
+    if (!!held[name] === on) return;
+    if (on) held[name] = await hands.down(at[name].x, at[name].y);
+    else {
+      await hands.up(held[name]);
+      delete held[name];
+    }
+  };
+  const until = Date.now() + ms;
+  try {
+    while (Date.now() < until && !(await done())) {
+      const look = await page.evaluate(() => ({
+        ...window.skidpeltSeen, speed: +document.querySelector('#Gauge1').getAttribute('aria-valuenow'),
+        paused: document.querySelector('#mnuPause').getAttribute('aria-checked') === 'true',
+      }));
+      if (!look.car || look.paused) {
+        await sleep(50);
+        continue;
+      }
+      const car = look.car, mid = car.x + car.w / 2;
+      let aim = null;
+      // Cones straight ahead first: out of their way.
+      const cone = look.sprites.find((s) => isCone(s) && s.y + s.h > car.y - 120 && s.y < car.y + car.h &&
+        s.x < car.x + car.w + 6 && s.x + s.w > car.x - 6);
+      if (cone) aim = cone.x + cone.w / 2 > mid ? mid - 60 : mid + 60;
+      else {
+        // The nearest animal still ahead, aimed a little to its left: it runs that way.
+        const ahead = look.sprites.filter((s) => !isCone(s) && !isBlood(s) && s.y + s.h > car.y - 260 && s.y < car.y + car.h);
+        ahead.sort((a, b) => b.y - a.y);
+        if (ahead.length) aim = ahead[0].x + ahead[0].w / 2 - 12;
+      }
+      await hold('Left', aim !== null && aim < mid - 6);
+      await hold('Right', aim !== null && aim > mid + 6);
+      await hold('Up', look.speed < cruise);
+      await sleep(30);
+    }
+  } finally {
+    for (const name of Object.keys(held)) await hold(name, false);
+  }
+}
