@@ -18,12 +18,15 @@ const carCanvas = document.createElement('canvas');
 let carRevision = -1;
 let frameStats = null;  // the benchmark's, when it asks
 
+let shownFrame = 0;  // the core's block painted last, which it keeps until the next
 onRescale(() => {
   [road, upper].forEach((c) => {
     c.width = Math.round(CLIENT_W * view.density);
     c.height = Math.round(CLIENT_H * view.density);
   });
   background = null;
+  // A canvas sized anew is blank: a paused round must not wait for a change to show again.
+  if (shownFrame) paint(Module.HEAP32.subarray(shownFrame >> 2, (shownFrame >> 2) + Module.HEAP32[shownFrame >> 2]));
 });
 
 // Rounded as the desktop rounds twips to pixels.
@@ -126,6 +129,7 @@ function animate() {
   if (!session.running) return;
   const ptr = Module._sk_frame();
   if (!ptr) return;
+  shownFrame = ptr;
   const len = Module.HEAP32[ptr >> 2];
   paint(Module.HEAP32.subarray(ptr >> 2, (ptr >> 2) + len));
 }

@@ -69,3 +69,12 @@ export function modalOpen() { return open.some((o) => o.modal); }
 
 // A phone's bars coming and going, or its keyboard, change only the visual viewport.
 if (window.visualViewport) visualViewport.addEventListener('resize', () => layout());
+// The page bar grows when its face arrives or its line wraps anew.
+if (window.ResizeObserver) {
+  let barHeight = -1;
+  new ResizeObserver(() => {
+    const h = $('pagebar').offsetHeight;
+    if (h !== barHeight && barHeight >= 0) layout();
+    barHeight = h;
+  }).observe($('pagebar'));
+}

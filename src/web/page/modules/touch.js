@@ -7,7 +7,7 @@
 import { $ } from './dom.js';
 import { Kind, Layout, Pad, Touch } from './generated.js';
 import { post, session } from './events.js';
-import { layout, modalOpen, useControls } from './stage.js';
+import { layout, modalOpen, open, useControls } from './stage.js';
 
 const T = Layout.twipsPerPixel;
 const BUTTON = 64, LEAST = 48, SWITCH = 48, GAP = 8;
@@ -235,11 +235,13 @@ document.addEventListener('pointerdown', (ev) => { lastPointer = ev.pointerType;
 document.addEventListener('click', (ev) => {
   if (lastPointer !== 'touch' || ev.detail === 0) return;
   const t = ev.target;
-  if (!t.closest || t.closest('button, a, input, textarea, .list, .menubar, #touchpad')) return;
-  const win = t.closest('.window');
-  if (!win) return;
+  if (!t.closest || t.closest('button, a, input, textarea, .list, .menubar, #touchpad, #pagebar')) return;
+  // The innermost modal window's buttons, or those of every window open; a
+  // button near its window's edge is reached from beside the window too.
+  const modal = open.filter((o) => o.modal).pop();
+  const windows = modal ? [modal.el] : open.map((o) => o.el);
   let best = null, bestDistance = Infinity;
-  win.querySelectorAll('button.push').forEach((b) => {
+  windows.forEach((win) => win.querySelectorAll('button.push').forEach((b) => {
     if (b.hidden || b.disabled || b.offsetParent === null) return;
     const r = b.getBoundingClientRect();
     const dx = Math.max(r.left - ev.clientX, 0, ev.clientX - r.right);
@@ -249,7 +251,7 @@ document.addEventListener('click', (ev) => {
       best = b;
       bestDistance = d;
     }
-  });
+  }));
   if (!best) return;
   ev.preventDefault();
   ev.stopPropagation();
