@@ -20,13 +20,14 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
                 '.ogg': 'audio/ogg', '.wav': 'audio/wav', '.webmanifest': 'application/manifest+json' };
 let server, base;
 
-// Serves the site; `close` takes the network away from a page that has it.
-export async function serveSite() {
+// Serves the site (or another folder); `close` takes the network away from a
+// page that has it.
+export async function serveSite(folder = site) {
   const sockets = new Set();
   const s = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html');
-    const file = path.join(site, path.normalize(rel));
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = path.join(folder, path.normalize(rel));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
       return;
     }

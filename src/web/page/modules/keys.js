@@ -4,7 +4,7 @@
 import { $ } from './dom.js';
 import { Kind } from './generated.js';
 import { post, session } from './events.js';
-import { menuKey, menuKeyUp, menuActive } from './menus.js';
+import { isMenuKey, menuKey, menuKeyUp, menuActive } from './menus.js';
 import { shortcutOf } from './shortcuts.js';
 import { modalOpen } from './stage.js';
 import { startAudio } from './sound.js';
@@ -34,8 +34,9 @@ document.addEventListener('keydown', (ev) => {
   if (!session.running) return;
   if (session.watching) return watchKey(ev);
   if (BROWSER_KEYS.has(ev.code)) return;
-  const main = !$('frmSkidpelt').hidden && !modalOpen();
+  const shown = !$('frmSkidpelt').hidden, main = shown && !modalOpen();
   if (main && menuKey(ev)) return;
+  if (shown && !main && isMenuKey(ev)) return ev.preventDefault();
   const command = shortcutOf(ev);
   if (command >= 0) {
     ev.preventDefault();
@@ -55,7 +56,9 @@ document.addEventListener('keydown', (ev) => {
 
 document.addEventListener('keyup', (ev) => {
   if (!session.running || session.watching) return;
-  if (!$('frmSkidpelt').hidden && !modalOpen()) menuKeyUp(ev);
+  const shown = !$('frmSkidpelt').hidden;
+  if (shown && !modalOpen()) menuKeyUp(ev);
+  else if (shown && ev.key === 'Alt') ev.preventDefault();
   const vk = heldByMain[ev.code];
   if (vk === undefined) return;
   delete heldByMain[ev.code];

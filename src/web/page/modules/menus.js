@@ -74,6 +74,14 @@ const current = () => menus.findIndex((m) => m.contains(document.activeElement) 
 const byLetter = (letter) => menus.find((m) => underlined(titleOf(m)) === letter);
 const step = (from, by, n) => (from + by + n) % n;
 
+// The keys that work the menus: while a dialog is up they do nothing, as on
+// the desktop, and the browser's own menus do not take them either.
+export function isMenuKey(ev) {
+  if (ev.key === 'Alt' || (ev.key === 'F10' && !ev.ctrlKey && !ev.altKey && !ev.metaKey)) return true;
+  const letter = letterOf(ev.key, ev.code);
+  return ev.altKey && !ev.ctrlKey && !ev.metaKey && !!letter && !!byLetter(letter);
+}
+
 // A key pressed while the main window has the keyboard: true when the menus
 // took it. Every key is theirs while they are selected.
 export function menuKey(ev) {
