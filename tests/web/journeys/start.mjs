@@ -17,9 +17,10 @@ inEachBrowser((b, test) => {
                  dy: (w.top + w.bottom - stage.top - stage.bottom) / 2, titleInside: title.right <= frame.right };
       });
       const round = (x) => Math.round(x) + 0;
-      assert.deepEqual({ ...splash, width: round(splash.width), height: round(splash.height), dx: round(splash.dx),
-        dy: round(splash.dy) },
-        { width: 492, height: 283, dx: 0, dy: 0, titleInside: true });
+      assert.deepEqual({ width: round(splash.width), height: round(splash.height), titleInside: splash.titleInside },
+        { width: 492, height: 283, titleInside: true });
+      // Within a pixel: it stands on whole device pixels.
+      assert.ok(Math.abs(splash.dx) <= 1 && Math.abs(splash.dy) <= 1, `off the middle by ${splash.dx}, ${splash.dy}`);
       await mainWindow(page);
       assert.equal(await page.$eval('#frmSplash', (e) => e.hidden), true);
       // The banner names the key that works in a browser, which keeps Ctrl+N for itself.

@@ -48,21 +48,23 @@ export function layout() {
     view.scale = s;
     rescale();
   }
-  const dpr = window.devicePixelRatio || 1;
-  const snap = (x) => Math.round(x * dpr) / dpr;
-  stage.style.width = WINDOW.width + 'px';
-  stage.style.height = WINDOW.height + 'px';
-  stage.style.transform = 'translate(' + snap(fit.left) + 'px,' + snap(fit.top) + 'px) scale(' + s + ')';
-  const step = s * dpr;
-  open.forEach((o) => centre(o.el, step));
+  // The stage is the room, in window pixels; the main window stands where the
+  // fit puts it, on whole device pixels, and the other windows in its middle.
+  // Its top is also where the game takes the window to stand on the screen.
+  const step = s * (window.devicePixelRatio || 1);
+  const snap = (x) => Math.round(x * step) / step;
+  stage.style.transform = 'scale(' + s + ')';
+  stage.style.width = room.width / s + 'px';
+  stage.style.height = room.height / s + 'px';
+  const left = snap(fit.left / s), top = snap(fit.top / s);
   const main = $('frmSkidpelt');
-  if (!main.hidden) centre(main, step);
+  main.style.left = left + 'px';
+  main.style.top = top + 'px';
+  open.forEach((o) => {
+    o.el.style.left = left + centred(WINDOW.width, o.el.offsetWidth, step) + 'px';
+    o.el.style.top = top + centred(WINDOW.height, o.el.offsetHeight, step) + 'px';
+  });
   if (controls) controls.place(fit, room);
-}
-
-function centre(el, step) {
-  el.style.left = centred(WINDOW.width, el.offsetWidth, step) + 'px';
-  el.style.top = centred(WINDOW.height, el.offsetHeight, step) + 'px';
 }
 
 export function modalOpen() { return open.some((o) => o.modal); }

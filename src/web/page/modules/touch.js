@@ -5,7 +5,7 @@
 // touch; placed when the page is laid out, never per frame. A touch beside a
 // dialog's button takes the button within half its height.
 import { $ } from './dom.js';
-import { Kind, Layout, Pad, Touch } from './generated.js';
+import { Keys, Kind, Layout, Pad, Touch } from './generated.js';
 import { post, session } from './events.js';
 import { layout, modalOpen, open, useControls } from './stage.js';
 
@@ -140,6 +140,8 @@ pad.querySelectorAll('[data-item]').forEach((el) => {
   mirror();
   el.addEventListener('pointerdown', (ev) => ev.preventDefault());
   el.addEventListener('click', () => {
+    // A replay being watched pauses as F4 pauses it.
+    if (session.watching && item.id === 'mnuPause') return post({ kind: Kind.KeyDown, a: Keys.F4, b: 0, c: 1 });
     if (session.watching || !session.running || modalOpen() || $('frmSkidpelt').hidden) return;
     post({ kind: Kind.Menu, a: +item.dataset.command });
   });
