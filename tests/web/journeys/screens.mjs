@@ -1,11 +1,12 @@
-// Phones and tablets by touch alone, and the window fitted to every screen:
+// Phones and tablets by touch alone, and the window fitted to every screen
+// and to the whole of one:
 // a phone and a laptop at its browser's zoom, a tablet and a 4K monitor.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { inEachBrowser, overBiDi, open, screens, turned, fingers, tap, middleOf, waitText, mainWindow, site,
+import { inEachBrowser, overBiDi, open, screens, turned, fingers, tap, middleOf, click, waitText, mainWindow, site,
   nativeGame, nativeEnv } from '../harness.mjs';
 import { watchDrawing, driveByTouch } from '../touch-driver.mjs';
 
@@ -100,6 +101,27 @@ inEachBrowser((b, test) => {
       } finally {
         await browser.close();
       }
+    }
+  });
+
+  test('Full screen gives the window the whole screen, and leaving it gives the page bar back', async () => {
+    const { browser, page } = await open(b);
+    try {
+      await mainWindow(page);
+      const before = await page.evaluate(measure);
+      await click(page, '#fullscreen');
+      await page.waitForFunction(() => !!document.fullscreenElement && document.querySelector('#pagebar').hidden);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const full = await page.evaluate(measure);
+      assert.ok(inside(full.window, full.view), 'the window leaves the screen');
+      assert.ok(full.window.height > before.window.height, 'the page bar\'s room went to nobody');
+      assert.equal(await page.$eval('#fullscreen', (e) => e.getAttribute('aria-pressed')), 'true');
+      await page.evaluate(() => document.exitFullscreen());
+      await page.waitForFunction(() => !document.fullscreenElement && !document.querySelector('#pagebar').hidden);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      assertFits(await page.evaluate(measure), 'after full screen');
+    } finally {
+      await browser.close();
     }
   });
 
