@@ -1,6 +1,6 @@
-// Phones and tablets by touch alone, and the window fitted to every screen
-// and to the whole of one:
-// a phone and a laptop at its browser's zoom, a tablet and a 4K monitor.
+// Phones and tablets by touch alone, and the window fitted to every screen (a
+// phone, a laptop at its browser's zoom, a tablet, a 4K monitor) and to the
+// whole of one.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
