@@ -11,10 +11,11 @@ import { layout, modalOpen, open, useControls } from './stage.js';
 
 const T = Layout.twipsPerPixel;
 const BUTTON = 64, LEAST = 48, SWITCH = 48, GAP = 8;
-// A column beside the window holds the steering pair or the three switches
-// side by side; a band below it the braking pair stacked.
-const COLUMN = Math.max(2 * BUTTON + GAP, 3 * SWITCH + 2 * GAP) + 2 * GAP;
-const BAND = Math.max(2 * BUTTON + GAP, 3 * SWITCH + 2 * GAP) + 2 * GAP;
+// Beside the window, a column on each side holds the steering pair or the
+// three switches side by side; below it, a band holds the speed pair or the
+// switches stacked: the same span either way.
+const SPAN = Math.max(2 * BUTTON + GAP, 3 * SWITCH + 2 * GAP) + 2 * GAP;
+const COLUMN = SPAN, BAND = SPAN;
 // Slack after a repeat falls due, so that the core's clock has passed it.
 const SLACK_MS = 2;
 
