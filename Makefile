@@ -51,6 +51,7 @@ test-web: web
 	@tests/web/run-journeys.sh
 
 bench: build
+	@scripts/install-deps.sh bench
 	build/skidpelt-bench
 
 # The web edition's tick beside the native one, and the page in Chromium.
