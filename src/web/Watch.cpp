@@ -60,21 +60,21 @@ public:
                 auto* d = std::get<SelectCarDialog*>(dialog);
                 p_.selectCar_ = d;
                 p_.carImageShown_ = false;
-                sk_open_window(static_cast<int>(WindowKind::SelectCar));
+                p_.openWindow(WindowKind::SelectCar);
                 for (std::size_t i = 0; i < d->files.size(); ++i) sk_add_car(static_cast<int>(i), d->files[i].c_str());
                 break;
             }
             case Modal::RoundOver:
                 p_.roundOver_ = std::get<RoundOverDialog*>(dialog);
-                sk_open_window(static_cast<int>(WindowKind::RoundOver));
+                p_.openWindow(WindowKind::RoundOver);
                 break;
             case Modal::Cheat:
                 p_.cheat_ = std::get<CheatDialog*>(dialog);
-                sk_open_window(static_cast<int>(WindowKind::Cheat));
+                p_.openWindow(WindowKind::Cheat);
                 break;
             case Modal::About:
                 p_.about_ = std::get<AboutDialog*>(dialog);
-                sk_open_window(static_cast<int>(WindowKind::About));
+                p_.openWindow(WindowKind::About);
                 break;
             case Modal::MessageBox:
             case Modal::Question:
