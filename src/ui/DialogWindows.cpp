@@ -394,6 +394,28 @@ void AboutWindow::refresh() {
     finishIfClosed();
 }
 
+std::unique_ptr<DialogWindow> makeDialogWindow(ModalDialog dialog, const std::string& programFolder, InputSink sink,
+                                               QWidget* parent) {
+    struct Make {
+        const std::string& folder;
+        InputSink& sink;
+        QWidget* parent;
+        std::unique_ptr<DialogWindow> operator()(SelectCarDialog* d) const {
+            return std::make_unique<SelectCarWindow>(*d, std::move(sink), parent);
+        }
+        std::unique_ptr<DialogWindow> operator()(RoundOverDialog* d) const {
+            return std::make_unique<RoundOverWindow>(*d, std::move(sink), parent);
+        }
+        std::unique_ptr<DialogWindow> operator()(CheatDialog* d) const {
+            return std::make_unique<CheatWindow>(*d, std::move(sink), parent);
+        }
+        std::unique_ptr<DialogWindow> operator()(AboutDialog* d) const {
+            return std::make_unique<AboutWindow>(*d, folder, std::move(sink), parent);
+        }
+    };
+    return std::visit(Make{programFolder, sink, parent}, dialog);
+}
+
 // --- You Won!! ---
 
 WinGameWindow::WinGameWindow(WinGameDialog& model, InputSink sink, QWidget* parent)

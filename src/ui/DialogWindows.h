@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/Dialogs.h"
@@ -158,6 +159,10 @@ private:
     QLabel* version_ = nullptr;
     QLabel* loading_ = nullptr;
 };
+
+// The window of a modal dialog's model.
+std::unique_ptr<DialogWindow> makeDialogWindow(ModalDialog dialog, const std::string& programFolder, InputSink sink,
+                                               QWidget* parent);
 
 // The picture from a file, or a null pixmap when it is missing.
 QPixmap loadPixmap(const std::string& path);

@@ -285,51 +285,56 @@ void WebPlatform::showWinGame(WinGameDialog& dialog) {
     refresh();
 }
 
-void WebPlatform::runSelectCar(SelectCarDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    selectCar_ = &dialog;
-    shownCarImage_ = nullptr;
-    carImageShown_ = false;
-    openWindow(WindowKind::SelectCar);
-    for (std::size_t i = 0; i < dialog.files.size(); ++i) sk_add_car(static_cast<int>(i), dialog.files[i].c_str());
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::SelectCar));
-    selectCar_ = nullptr;
+namespace {
+
+WindowKind windowOf(const ModalDialog& dialog) {
+    struct Of {
+        WindowKind operator()(const SelectCarDialog*) const { return WindowKind::SelectCar; }
+        WindowKind operator()(const RoundOverDialog*) const { return WindowKind::RoundOver; }
+        WindowKind operator()(const CheatDialog*) const { return WindowKind::Cheat; }
+        WindowKind operator()(const AboutDialog*) const { return WindowKind::About; }
+    };
+    return std::visit(Of{}, dialog);
 }
 
-void WebPlatform::runRoundOver(RoundOverDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    roundOver_ = &dialog;
-    openWindow(WindowKind::RoundOver);
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::RoundOver));
-    roundOver_ = nullptr;
+}  // namespace
+
+void WebPlatform::openModal(const ModalDialog& dialog) {
+    if (auto* const* d = std::get_if<SelectCarDialog*>(&dialog)) {
+        selectCar_ = *d;
+        shownCarImage_ = nullptr;
+        carImageShown_ = false;
+    } else if (auto* const* d = std::get_if<RoundOverDialog*>(&dialog)) {
+        roundOver_ = *d;
+    } else if (auto* const* d = std::get_if<CheatDialog*>(&dialog)) {
+        cheat_ = *d;
+    } else if (auto* const* d = std::get_if<AboutDialog*>(&dialog)) {
+        about_ = *d;
+    }
+    openWindow(windowOf(dialog));
+    if (selectCar_ && std::holds_alternative<SelectCarDialog*>(dialog))
+        for (std::size_t i = 0; i < selectCar_->files.size(); ++i)
+            sk_add_car(static_cast<int>(i), selectCar_->files[i].c_str());
 }
 
-void WebPlatform::runCheat(CheatDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    cheat_ = &dialog;
-    openWindow(WindowKind::Cheat);
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::Cheat));
-    cheat_ = nullptr;
+void WebPlatform::closeModal(const ModalDialog& dialog) {
+    sk_close_window(static_cast<int>(windowOf(dialog)));
+    std::visit([this](const auto* d) {
+        using Model = std::remove_cv_t<std::remove_pointer_t<decltype(d)>>;
+        if constexpr (std::is_same_v<Model, SelectCarDialog>) selectCar_ = nullptr;
+        else if constexpr (std::is_same_v<Model, RoundOverDialog>) roundOver_ = nullptr;
+        else if constexpr (std::is_same_v<Model, CheatDialog>) cheat_ = nullptr;
+        else about_ = nullptr;
+    }, dialog);
 }
 
-void WebPlatform::runAbout(AboutDialog& dialog) {
+void WebPlatform::runModal(ModalDialog dialog) {
+    refresh();  // what led to the dialog shows behind it
+    if (isClosed(dialog)) return;
+    openModal(dialog);
     refresh();
-    if (dialog.closed) return;
-    about_ = &dialog;
-    openWindow(WindowKind::About);
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::About));
-    about_ = nullptr;
+    loopUntil([&] { return isClosed(dialog); });
+    closeModal(dialog);
 }
 
 void WebPlatform::messageBox(const std::string& text, const std::string& title) {

@@ -73,10 +73,7 @@ public:
     FolderListing listFolder(const std::string& path) override;
     FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override;
-    void runSelectCar(SelectCarDialog& dialog) override;
-    void runRoundOver(RoundOverDialog& dialog) override;
-    void runCheat(CheatDialog& dialog) override;
-    void runAbout(AboutDialog& dialog) override;
+    void runModal(ModalDialog dialog) override;
     void showWinGame(WinGameDialog& dialog) override;
     void showSplash(SplashWindow& splash) override;
     void destroySplash() override;
@@ -116,6 +113,9 @@ private:
     // Every window the page shows is built afresh when it opens, so what was
     // written to its elements is kept by window and forgotten as it opens.
     void openWindow(WindowKind kind);
+    // A modal dialog's window, opened and closed for a game or for a replay.
+    void openModal(const ModalDialog& dialog);
+    void closeModal(const ModalDialog& dialog);
     void setText(WindowKind in, const std::string& id, const std::string& text);
     void setShown(WindowKind in, const std::string& id, bool shown);
     void refreshDialogs();
