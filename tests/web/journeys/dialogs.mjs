@@ -47,3 +47,28 @@ inEachBrowser((b, test) => {
     }
   });
 });
+
+inEachBrowser((b, test) => {
+  // The desktop's list takes the same keys by the same rule (frontend/ListKeys).
+  test('Select Car\'s list picks by Down, Home and End with no car picked yet, and Up and Down from one', async () => {
+    const { browser, page } = await open(b);
+    try {
+      const picked = () => page.$$eval('#File1 li', (ls) => ls.filter((l) => l.getAttribute('aria-selected') === 'true')
+        .map((l) => l.textContent));
+      const cases = [[['Down'], 'hatch.cfo'], [['Home'], 'hatch.cfo'], [['End'], 'stinger.cfo'],
+                     [['End', 'Up'], 'hauler.cfo'], [['Down', 'Down', 'Down', 'Down'], 'stinger.cfo']];
+      for (const [keys, car] of cases) {
+        // Afresh each time: a car picked stays the game's once the dialog goes.
+        await page.reload({ waitUntil: 'load' });
+        await mainWindow(page);
+        await menu(page, 'mnuFile', 'mnuNew');
+        await page.waitForSelector('#frmSelectCar', { visible: true });
+        for (const k of keys) await page.keyboard.press(k === 'Up' || k === 'Down' ? `Arrow${k}` : k);
+        await waitText(page, '#frmSelectCar-Label2', ' ');
+        assert.deepEqual(await picked(), [car], keys.join(', '));
+      }
+    } finally {
+      await browser.close();
+    }
+  });
+});
