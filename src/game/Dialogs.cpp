@@ -229,6 +229,10 @@ void WinGameDialog::accept() { g_.platform.endProgram(); }
 
 void WinGameDialog::decline() { g_.platform.endProgram(); }
 
+bool isClosed(const ModalDialog& dialog) {
+    return std::visit([](const auto* d) { return d->closed; }, dialog);
+}
+
 SplashWindow::SplashWindow() : versionLine("Version " + VersionText()) {}
 
 bool SplashWindow::Timer1_Timer() {

@@ -185,7 +185,7 @@ void Game::Form_KeyDown(i16 keyCode, i16 /*shift*/) {
         Timer2.setEnabled(false);
         {
             CheatDialog dialog(*this);
-            platform.runCheat(dialog);
+            platform.runModal(&dialog);
         }
         state.animalsLeft = 0;
         typedCode.clear();
@@ -263,7 +263,7 @@ void Game::Timer3_Timer() {
 void Game::mnuNew_Click() {
     {
         SelectCarDialog dialog(*this);
-        platform.runSelectCar(dialog);
+        platform.runModal(&dialog);
     }
     typedCode.clear();
     codePos = 0;
@@ -331,7 +331,7 @@ void Game::mnuPause_Click() {
 
 void Game::mnuAbout_Click() {
     AboutDialog dialog;
-    platform.runAbout(dialog);
+    platform.runModal(&dialog);
 }
 
 void Game::MMCMidiPlay_Done() {

@@ -187,23 +187,26 @@ public:
     std::vector<std::pair<std::string, std::string>> questions;
     std::vector<RoundOverDialog> reports;  // a copy of each report as it was filled
 
-    void runSelectCar(SelectCarDialog& d) override {
+    void runModal(ModalDialog dialog) override {
+        std::visit([this](auto* d) { run(*d); }, dialog);
+    }
+    void run(SelectCarDialog& d) {
         dialogs.push_back("SelectCar");
         if (onSelectCar) onSelectCar(d); else d.Form_Unload();
         require(d.closed, "Select Car");
     }
-    void runRoundOver(RoundOverDialog& d) override {
+    void run(RoundOverDialog& d) {
         dialogs.push_back("RoundOver");
         reports.push_back(d);
         if (onRoundOver) onRoundOver(d); else d.Command1_Click();
         require(d.closed, "Round Over");
     }
-    void runCheat(CheatDialog& d) override {
+    void run(CheatDialog& d) {
         dialogs.push_back("Cheat");
         if (onCheat) onCheat(d); else d.Form_Unload();
         require(d.closed, "Cheater!!");
     }
-    void runAbout(AboutDialog& d) override {
+    void run(AboutDialog& d) {
         dialogs.push_back("About");
         if (onAbout) onAbout(d); else d.Command1_Click();
         require(d.closed, "About");
