@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/PlatformFiles.h"
+#include "files/PlatformFiles.h"
 #include "game/Screen.h"
 
 namespace skidpelt {

@@ -6,6 +6,7 @@
 #include "AnimalsFixture.h"
 #include "animals/Animals.h"
 #include "animals/Smite.h"
+#include "game/Species.h"
 
 namespace skidpelt::test {
 namespace {

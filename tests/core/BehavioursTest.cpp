@@ -7,7 +7,7 @@
 
 #include "AnimalsFixture.h"
 #include "animals/Smite.h"
-#include "behaviours/AI.h"
+#include "behaviours/Movers.h"
 
 namespace skidpelt::test {
 namespace {
