@@ -358,18 +358,22 @@ TEST(SelectCar, EveryInvalidFileSaysWhyOnStandardError) {
 }
 
 TEST(SelectCar, NewGameNeverPutsAnOversizedPictureOnTheRoad) {
-    CarFolders f;
-    f.car(f.cars() + "/big.cfo", "Big", "big.gif");
-    f.picture(f.cars() + "/big.gif", 5000, 50);
-    f.game().Form_Load();
-    f.platform().onSelectCar = [](SelectCarDialog& d) {
-        d.File1_Click("big.cfo");
-        d.cmdOK_Click();  // the values stay after "Invalid File", so New Game sees the name
-    };
-    f.game().mnuNew_Click();
-    EXPECT_EQ(f.platform().messages.size(), 1u);
-    EXPECT_FALSE(f.game().screen.car.picture);
-    EXPECT_TRUE(f.platform().enabled(TimerId::Timer3)) << "the plain grey car still drives";
+    struct Case { int width, height; bool onTheRoad; };
+    for (const Case c : {Case{5000, 50, false}, Case{1000, 1000, true}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        CarFolders f;
+        f.car(f.cars() + "/big.cfo", "Big", "big.gif");
+        f.picture(f.cars() + "/big.gif", c.width, c.height);
+        f.game().Form_Load();
+        f.platform().onSelectCar = [](SelectCarDialog& d) {
+            d.File1_Click("big.cfo");
+            d.cmdOK_Click();  // the values stay after "Invalid File", so New Game sees the name
+        };
+        f.game().mnuNew_Click();
+        EXPECT_EQ(f.platform().messages.size(), c.onTheRoad ? 0u : 1u);
+        EXPECT_EQ(f.game().screen.car.picture != nullptr, c.onTheRoad);
+        EXPECT_TRUE(f.platform().enabled(TimerId::Timer3)) << "the plain grey car still drives";
+    }
 }
 
 }  // namespace skidpelt::test

@@ -18,6 +18,7 @@ struct PictureNameCase {
 inline const std::vector<PictureNameCase> kPictureNameCases = {
     {"the exact name", "hatch.gif", {"hatch.gif", "HATCH.GIF"}, "hatch.gif"},
     {"any case", "HATCH.GIF", {"hatch.gif"}, "hatch.gif"},
+    {"any case, from A to Z", "AZ.GIF", {"az.gif"}, "az.gif"},
     {"each step of a sub folder", "Sub\\Hatch.Gif", {"sub/hatch.gif"}, "sub/hatch.gif"},
     {"two that match: neither is guessed", "HATCH.GIF", {"hatch.gif", "Hatch.gif"}, "HATCH.GIF"},
     {"none that matches", "van.gif", {"hatch.gif"}, "van.gif"},
