@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "animals/Animals.h"
 #include "carfiles/CarFile.h"
+#include "game/Species.h"
 #include "skidpelt/Version.h"
 
 namespace skidpelt {

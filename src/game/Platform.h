@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "game/PlatformFiles.h"
+#include "files/PlatformFiles.h"
 #include "game/Screen.h"
 
 namespace skidpelt {

@@ -122,6 +122,7 @@ public:
         bool leadsOut = false;  // a link out of its folder
     };
     std::map<std::string, Stored> stored;
+    bool listsBackwards = false;  // a disk promises no order
     std::vector<std::string> listed, read;  // every listFolder and readFile call
     void store(const std::string& path, std::string_view bytes) {
         stored[path] = {EntryKind::File, {bytes.begin(), bytes.end()}};
@@ -160,6 +161,7 @@ public:
         if (entries.empty() && self == stored.end()) return {{}, FileError::Missing};
         FolderListing out;
         for (auto& [name, e] : entries) out.entries.push_back(std::move(e));
+        if (listsBackwards) std::reverse(out.entries.begin(), out.entries.end());
         return out;
     }
     FileContents readFile(const std::string& path, std::size_t maxBytes) override {
