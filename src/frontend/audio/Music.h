@@ -30,6 +30,9 @@ struct SoundFontChoice {
 };
 SoundFontChoice soundFontsToTry();
 
+// Hands one channel message of a tune to the synthesiser, as the music plays it.
+void sendToSynth(fluid_synth_t* synth, const SequenceEvent& e);
+
 // A tune as the synthesiser plays it from a quiet start: the tune itself, then
 // its last notes and the reverb ringing on until all is still. The renderer
 // writes it front to back; the audio thread reads what is written.
