@@ -75,7 +75,7 @@ public:
         for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
         settings_ = new_fluid_settings();
         fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
-        fluid_settings_setnum(settings_, "synth.gain", 0.3);
+        fluid_settings_setnum(settings_, "synth.gain", skidpelt::frontend::kMusicGain);
         fluid_settings_setint(settings_, "synth.audio-channels", kMaxParts);
         fluid_settings_setint(settings_, "synth.audio-groups", kMaxParts);
         fluid_settings_setint(settings_, "synth.effects-groups", kMaxParts);

@@ -34,10 +34,7 @@ struct Rendition {
 
 namespace {
 
-// The music's level before the effects go on top. With the effects' own level
-// (Audio.cpp) the sum keeps clear of full scale; the limiter only catches a
-// soundfont louder than the ones we measured.
-constexpr double kMusicGain = 0.3;
+// The limiter only catches a soundfont louder than the ones we measured.
 constexpr float kMusicCeiling = 0.5f;
 constexpr float kLimiterRelease = 0.9998f;  // per frame: back to full level in about a second
 
