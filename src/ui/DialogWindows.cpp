@@ -374,6 +374,10 @@ AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, I
     }
     joke_ = label(this, QStringLiteral("lblJoke"), QString(), 0, 2295, 4050, 195);
     standOnBottom(joke_);
+    // The lines stand at the window's very edge; their text keeps a margin from it.
+    for (QLabel* l : credits_) l->setContentsMargins(px(90), 0, 0, 0);
+    joke_->setContentsMargins(px(90), 0, 0, 0);
+    version_->setContentsMargins(px(45), 0, 0, 0);
 
     auto* picture = label(this, QStringLiteral("Image1"), QString(), 2250, 0, 2970, 1605);
     picture->setAlignment(Qt::AlignCenter);
