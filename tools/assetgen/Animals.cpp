@@ -32,13 +32,13 @@ private:
 constexpr QRgb kEye = rgb(20, 16, 14);
 constexpr QRgb kShine = rgb(250, 250, 250);
 
-// A rabbit mid-hop, seen from the side as it dashes left: a warm fawn coat
-// that no grey road swallows, a pale belly, the white scut held up, and the
-// long ears raised.
+// A rabbit mid-hop, seen from the side as it dashes left: a light, warm fawn
+// coat, brighter than the road and the verge and of another hue than either,
+// a pale belly, the white scut held up, and the long ears raised.
 QImage rabbit() {
-    constexpr QRgb line = rgb(64, 34, 14), fur = rgb(214, 146, 72), ear = rgb(204, 136, 64),
-                   pink = rgb(244, 160, 160), belly = rgb(250, 232, 196), tail = rgb(255, 255, 255),
-                   foot = rgb(236, 204, 156);
+    constexpr QRgb line = rgb(64, 34, 14), fur = rgb(250, 204, 138), ear = rgb(246, 196, 128),
+                   pink = rgb(244, 150, 150), belly = rgb(255, 246, 228), tail = rgb(255, 255, 255),
+                   foot = rgb(252, 228, 192);
     Canvas c(35, 22);
     // The far ear first, a shade darker, then the near one in front of it.
     c.line(13, 7, 17, 1.5, 2.6, shadowed(ear));
@@ -316,7 +316,7 @@ QImage granny() {
 // stretched forward together, hind legs kicked out behind, head up and the
 // white tail raised in alarm.
 QImage doe() {
-    constexpr QRgb line = rgb(50, 26, 10), coat = rgb(192, 116, 54), leg = rgb(172, 102, 46),
+    constexpr QRgb line = rgb(40, 20, 8), coat = rgb(148, 80, 34), leg = rgb(136, 72, 30),
                    belly = rgb(246, 226, 196), hoof = rgb(34, 26, 20), white = rgb(255, 255, 255),
                    ear = rgb(236, 176, 150), nose = rgb(24, 18, 16);
     Canvas c(70, 44);
