@@ -251,7 +251,7 @@ QImage titlePicture() {
 
     stamp(p, car, kCarX, kCarY, 1, 1);  // nose to the right
     stamp(p, sprite(sprites, "rabblood.gif"), 60, 160, 0, 1);
-    stamp(p, sprite(sprites, "rabbit.gif"), 262, 146, 3, 1);  // dashing across the road
+    stamp(p, sprite(sprites, "rabbit.gif"), 258, 160, 0, 1);  // dashing across the road
     stamp(p, sprite(sprites, "doe.gif"), 300, 108, 0, 1);    // on the road, clear of the verge
     stamp(p, sprite(sprites, "squirrel.gif"), 10, 70, 0, 1);
     for (int x : {318, 344, 370}) stamp(p, sprite(sprites, "cone.gif"), x, 172, 0, 1);
