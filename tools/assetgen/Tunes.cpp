@@ -31,10 +31,10 @@ Tune sundayDrive() {
     Tune t;
     t.title = "Sunday Drive";
     t.bpm = 108;
-    t.lead = {kAltoSax, 98, 50, 0};
-    t.comp = {kElectricPiano, 75, 60, 30};
-    t.bass = {kFingerBass, 77, 10, 0};
-    t.drums = {0, 108, 40, 0};
+    t.lead = {kAltoSax, 89, 50, 0};
+    t.comp = {kElectricPiano, 68, 60, 30};
+    t.bass = {kFingerBass, 70, 10, 0};
+    t.drums = {0, 98, 40, 0};
     t.compPattern = "x-----x-..x---x-";
     t.bassPattern = "1-----5-8---5-3-";
     t.grooves = {
@@ -130,10 +130,10 @@ Tune countryMile() {
     Tune t;
     t.title = "Country Mile";
     t.bpm = 124;
-    t.lead = {kFiddle, 120, 35, 0};
-    t.comp = {kBanjo, 104, 30, 0};
-    t.bass = {kAcousticBass, 76, 10, 0};
-    t.drums = {0, 87, 30, 0};
+    t.lead = {kFiddle, 109, 35, 0};
+    t.comp = {kBanjo, 95, 30, 0};
+    t.bass = {kAcousticBass, 69, 10, 0};
+    t.drums = {0, 79, 30, 0};
     t.compPattern = "1-3-5-1-3-5-8-5-";
     t.compLowest = 60;  // the banjo rolls above the fiddle's low strings
     t.bassPattern = "1-..5-..1-..5-3-";
@@ -223,10 +223,10 @@ Tune nightRun() {
     Tune t;
     t.title = "Night Run";
     t.bpm = 140;
-    t.lead = {kRockOrgan, 112, 45, 0};
-    t.comp = {kBrassSection, 101, 45, 10};
-    t.bass = {kSynthBass, 68, 10, 0};
-    t.drums = {0, 101, 35, 0};
+    t.lead = {kRockOrgan, 102, 45, 0};
+    t.comp = {kBrassSection, 92, 45, 10};
+    t.bass = {kSynthBass, 62, 10, 0};
+    t.drums = {0, 92, 35, 0};
     t.compPattern = "x..x..x...x..x..";
     t.bassPattern = "1-8-1-8-1-8-1-5-";
     t.grooves = {
@@ -311,10 +311,10 @@ Tune redline() {
     Tune t;
     t.title = "Redline";
     t.bpm = 160;
-    t.lead = {kOverdrive, 107, 30, 0};
-    t.comp = {kDistortion, 60, 30, 0};
-    t.bass = {kPickedBass, 80, 10, 0};
-    t.drums = {0, 87, 30, 0};
+    t.lead = {kOverdrive, 98, 30, 0};
+    t.comp = {kDistortion, 55, 30, 0};
+    t.bass = {kPickedBass, 73, 10, 0};
+    t.drums = {0, 79, 30, 0};
     t.compPattern = "x-x-x-x-x-x-x-x-";
     t.bassPattern = "1-1-1-1-1-1-8-1-";
     t.grooves = {

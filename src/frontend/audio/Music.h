@@ -31,9 +31,8 @@ struct SoundFontChoice {
 SoundFontChoice soundFontsToTry();
 
 // The synthesiser's gain: the music's level before the effects go on top. With
-// the effects' own level (Audio.cpp) the sum keeps clear of full scale, and a
-// hit stands 8 dB or more above every round's tune.
-inline constexpr double kMusicGain = 0.25;
+// the effects' own level (Audio.cpp) the sum keeps clear of full scale.
+inline constexpr double kMusicGain = 0.3;
 
 // Hands one channel message of a tune to the synthesiser, as the music plays it.
 void sendToSynth(fluid_synth_t* synth, const SequenceEvent& e);
