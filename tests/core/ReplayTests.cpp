@@ -815,6 +815,27 @@ TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
     }
 }
 
+// A refused file is named by its SHA-256, which anyone holding it can check.
+TEST(ReplayFile, TheDigestIsSha256) {
+    const struct {
+        std::string bytes;
+        const char* hex;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // 56 bytes: the length no longer fits the last block.
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& c : cases) {
+        const Digest d = sha256({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()});
+        std::string hex;
+        for (std::uint8_t b : d) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+        EXPECT_EQ(hex, c.hex) << c.bytes.size() << " bytes";
+    }
+}
+
 TEST(ReplayFile, VersionOneLaysItsBytesOutSo) {
     // Replays already on players' disks depend on these bytes staying put.
     Header h = sampleHeader();

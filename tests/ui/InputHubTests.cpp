@@ -1,10 +1,14 @@
 #include <QAction>
+#include <QDialog>
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
 #include "disk/Files.h"
+#include "replay/Digest.h"
 #include "replay/Replayer.h"
 
 namespace skidpelt::ui::test {
@@ -79,6 +83,45 @@ TEST_F(InputHubTest, KeyboardAndPadAreOneKeyboardToTheGame) {
         const auto all = keysHanded(hub->recorder().bytes());
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.handed);
     }
+}
+
+// A car file that is a link to a file elsewhere, a secret say: clicked, it is
+// refused with "Invalid File", and the replay keeps the refusal, never the file.
+TEST_F(InputHubTest, ACarFileLinkedToASecretLeavesNoByteOfItInTheReplay) {
+    const std::string secret = "the shed, the bank and the mail all open with hunter2\n";
+    std::ofstream(folder + "/secret.txt") << secret;
+    std::filesystem::create_symlink(folder + "/secret.txt", folder + "/cars/aaa_link.cfo");
+    // From the start, as the program runs: a replay begins there.
+    program->start();
+    QTRY_VERIFY_WITH_TIMEOUT(platform->mainWindow() && platform->mainWindow()->isVisible(), 5000);
+    onModal([this](QWidget*) {
+        onModal([](QWidget* box) { static_cast<QDialog*>(box)->accept(); });  // "Invalid File"
+        hub->hand(replay::CarClicked{"aaa_link.cfo"});
+        hub->hand(replay::CarCloseBox{});
+    });
+    hub->hand(replay::Menu{replay::MenuCommand::NewGame});
+
+    std::vector<std::uint8_t> bytes = hub->recorder().bytes();
+    const std::vector<std::uint8_t> end = const_cast<replay::Recorder&>(hub->recorder()).endingNow();
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    // Not even a few bytes of it in a row.
+    for (std::size_t at = 0; at + 4 <= secret.size(); ++at)
+        EXPECT_EQ(std::search(bytes.begin(), bytes.end(), secret.begin() + at, secret.begin() + at + 4), bytes.end())
+            << secret.substr(at, 4);
+    const replay::Outcome out = replay::verify(bytes);
+    EXPECT_TRUE(out.ok) << out.error;
+    // What it does keep: the refusal, the file's size and its digest.
+    bool found = false;
+    for (replay::Reader r(bytes); replay::Event* e = r.peek(); r.pop()) {
+        const auto* f = std::get_if<replay::CarFileRead>(&e->record);
+        if (!f || f->path != "cars/aaa_link.cfo") continue;
+        found = true;
+        EXPECT_EQ(f->size, secret.size());
+        EXPECT_EQ(f->digest, replay::sha256({reinterpret_cast<const std::uint8_t*>(secret.data()), secret.size()}));
+        EXPECT_EQ(f->taken.values, 0);
+        EXPECT_EQ(f->taken.result, carfiles::ReadResult::TextTooLong);
+    }
+    EXPECT_TRUE(found);
 }
 
 // Ending the program exits at once, so each way runs in a process of its own.
