@@ -491,7 +491,8 @@ TEST(Replay, RecordingsOfEveryFormatStillVerify) {
         if (!c.script) continue;
         Recorded s;
         addCars(s.fake);
-        s.play(c.script->script);
+        const Bytes now = s.play(c.script->script);
+        if (c.format == kFormatVersion) EXPECT_TRUE(now == bytes) << "the recorder writes other bytes than its format's";
         Comparing view;
         view.live = &s.game;
         const Outcome watched = play(bytes, view);
