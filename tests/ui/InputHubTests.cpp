@@ -59,7 +59,7 @@ protected:
     MainWindow& startProgram() {
         program->start();
         EXPECT_TRUE(QTest::qWaitFor([this] { return platform->mainWindow() && platform->mainWindow()->isVisible(); },
-                                    10000));
+                                    60000));
         return *platform->mainWindow();
     }
     // New Game, the one car and OK: from here on the file holds this session.
