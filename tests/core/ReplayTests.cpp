@@ -474,6 +474,9 @@ TEST(Replay, RecordingsOfEveryFormatStillVerify) {
         {"format-3-four-rounds-in-the-players-own-car.skr", 3, kFourRounds, &kSessions[3], nullptr},
         {"format-3-cars-refused-then-one-played-left-by-exit.skr", 3,
          "rounds played 1, score 5, damage 1, obstacles hit 0, still running", &kSessions[4], nullptr},
+        // Played in the window from a data folder whose cars hold a link to a file of the player's.
+        {"format-3-desktop-a-linked-file-refused-then-a-car.skr", 3,
+         "rounds played 1, score 0, damage 0, obstacles hit 0, still running", nullptr, nullptr},
     };
     EXPECT_EQ(std::size(cases), replayFixtures().size()) << "a fixture without a row here is one nobody verifies";
     for (const Case& c : cases) {
