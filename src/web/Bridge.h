@@ -3,6 +3,8 @@
 // it. Texts go out as UTF-8; sizes and positions in CSS pixels or twips as named.
 #include <cstdint>
 
+#include "frontend/PadMapping.h"
+
 extern "C" {
 
 // The next event for the core, waiting for one if none is queued: the only
@@ -40,8 +42,8 @@ double sk_time_of_day();
 double sk_random32();
 void sk_warn(const char* line);
 
-// Sound: player 0 the music, 1 the waves; op 0 load (returns whether it can
-// sound), 1 unload, 2 start, 3 pause, 4 resume, 5 halt, 6 sounding?
+// Sound: player 0 the music, 1 the waves; op one of MediaOp (Load returns
+// whether it can sound, Sounding whether it still does).
 int sk_media(int player, int op, const char* file);
 void sk_play_sound(const char* path);
 void sk_preload_sound(const char* path);
@@ -74,32 +76,72 @@ void sk_program_ended(const std::uint8_t* replay, int bytes, const char* summary
 
 namespace skidpelt::web {
 
-enum class WindowKind { Splash = 1, Main, SelectCar, RoundOver, Cheat, About, WinGame };
+// The lists below are the page's numbers too: the build writes them into the
+// page's generated module (PageTables.cpp), so each is written here only.
+
+#define SKIDPELT_WINDOW_KINDS(X) \
+    X(Splash, 1)                 \
+    X(Main, 2)                   \
+    X(SelectCar, 3)              \
+    X(RoundOver, 4)              \
+    X(Cheat, 5)                  \
+    X(About, 6)                  \
+    X(WinGame, 7)
 
 // Event kinds from the page, as sk_wait_event reports them.
-enum class EventKind {
-    Timer = 1,        // a: timer id
-    KeyDown,          // a: virtual key, b: shift, c: source (1 keyboard, 2 pad)
-    KeyUp,            // a, b, c as KeyDown
-    KeyboardLost,     // the page lost the focus
-    Menu,             // a: replay::MenuCommand
-    PlayerDone,       // a: 0 music, 1 wave
-    CarClicked,       // a: index in the list
-    CarOK,
-    CarCancel,
-    CarCloseBox,
-    ReportOK,
-    SkillChosen,      // a: 1..4
-    CheatCloseBox,
-    AboutOK,
-    VictoryButton,    // a: 1 yes
-    MessageAnswer,    // a: 1 OK or Yes, 0 No
-    Hidden,           // the tab went out of sight
-    PadConnected,     // a: pad id; text: its name
-    PadDisconnected,  // a: pad id
-    PadButton,        // a: pad id, b: frontend::PadButton, c: 1 down
-    PadAxis,          // a: pad id, b: frontend::PadAxis, c: -32768..32767
-    PadPoll,          // the pads were read: the moment for due repeats
+#define SKIDPELT_EVENT_KINDS(X)                                                      \
+    X(Timer, 1)            /* a: timer id */                                         \
+    X(KeyDown, 2)          /* a: virtual key, b: shift, c: source (1 keyboard, 2 pad) */ \
+    X(KeyUp, 3)            /* a, b, c as KeyDown */                                  \
+    X(KeyboardLost, 4)     /* the page lost the focus */                             \
+    X(Menu, 5)             /* a: replay::MenuCommand */                              \
+    X(PlayerDone, 6)       /* a: 0 music, 1 wave */                                  \
+    X(CarClicked, 7)       /* a: index in the list */                                \
+    X(CarOK, 8)                                                                      \
+    X(CarCancel, 9)                                                                  \
+    X(CarCloseBox, 10)                                                               \
+    X(ReportOK, 11)                                                                  \
+    X(SkillChosen, 12)     /* a: 1..4 */                                             \
+    X(CheatCloseBox, 13)                                                             \
+    X(AboutOK, 14)                                                                   \
+    X(VictoryButton, 15)   /* a: 1 yes */                                            \
+    X(MessageAnswer, 16)   /* a: 1 OK or Yes, 0 No */                                \
+    X(Hidden, 17)          /* the tab went out of sight */                           \
+    X(PadConnected, 18)    /* a: pad id; text: its name */                           \
+    X(PadDisconnected, 19) /* a: pad id */                                           \
+    X(PadButton, 20)       /* a: pad id, b: frontend::PadButton, c: 1 down */        \
+    X(PadAxis, 21)         /* a: pad id, b: frontend::PadAxis, c: -32768..32767 */   \
+    X(PadPoll, 22)         /* the pads were read: the moment for due repeats */
+
+// What sk_media asks of a player.
+#define SKIDPELT_MEDIA_OPS(X) \
+    X(Load, 0)                \
+    X(Unload, 1)              \
+    X(Start, 2)               \
+    X(Pause, 3)               \
+    X(Resume, 4)              \
+    X(Halt, 5)                \
+    X(Sounding, 6)
+
+#define SKIDPELT_ENUMERATOR(name, value) name = value,
+enum class WindowKind { SKIDPELT_WINDOW_KINDS(SKIDPELT_ENUMERATOR) };
+enum class EventKind { SKIDPELT_EVENT_KINDS(SKIDPELT_ENUMERATOR) };
+enum class MediaOp { SKIDPELT_MEDIA_OPS(SKIDPELT_ENUMERATOR) };
+#undef SKIDPELT_ENUMERATOR
+#define SKIDPELT_COUNT(name, value) +1
+inline constexpr int kWindowKinds = 0 SKIDPELT_WINDOW_KINDS(SKIDPELT_COUNT);
+#undef SKIDPELT_COUNT
+
+// The standard gamepad layout's button numbers (the Gamepad API's), and what
+// the game makes of each; the triggers are read as axes.
+struct StandardButton {
+    int index;
+    frontend::PadButton button;
 };
+inline constexpr StandardButton kStandardButtons[] = {
+    {12, frontend::PadButton::DpadUp}, {13, frontend::PadButton::DpadDown}, {14, frontend::PadButton::DpadLeft},
+    {15, frontend::PadButton::DpadRight}, {0, frontend::PadButton::A}, {1, frontend::PadButton::B},
+    {9, frontend::PadButton::Start}, {8, frontend::PadButton::Back}};
+inline constexpr int kStandardLeftTrigger = 6, kStandardRightTrigger = 7;
 
 }  // namespace skidpelt::web

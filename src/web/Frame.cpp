@@ -45,27 +45,29 @@ const Picture* FrameBuilder::picture(int id) const {
 }
 
 std::vector<std::int32_t> FrameBuilder::build(const Screen& s) {
-    std::vector<std::int32_t> f(kFrameHeader, 0);
-    for (std::size_t i = 0; i < 6; ++i) f[1 + i] = px(s.dashTops[i]);
+    using namespace frame;
+    std::vector<std::int32_t> f(kSprites, 0);
+    static_assert(kDashes == std::tuple_size_v<decltype(s.dashTops)>);
+    for (int i = 0; i < kDashes; ++i) f[kDashTops + i] = px(s.dashTops[static_cast<std::size_t>(i)]);
     const CarSprite& car = s.car;
     if (carDrawable(car)) {
-        f[7] = 1;
-        f[8] = px(car.left);
-        f[9] = px(car.top);
-        f[10] = px(car.width);
-        f[11] = px(car.height);
-        f[12] = car.surfaceWidth;
-        f[13] = car.surfaceHeight;
-        f[14] = static_cast<std::int32_t>(car.surfaceRevision & 0x7fffffff);
+        f[kCarShown] = 1;
+        f[kCarLeft] = px(car.left);
+        f[kCarTop] = px(car.top);
+        f[kCarWidth] = px(car.width);
+        f[kCarHeight] = px(car.height);
+        f[kCarSurfaceWidth] = car.surfaceWidth;
+        f[kCarSurfaceHeight] = car.surfaceHeight;
+        f[kCarRevision] = static_cast<std::int32_t>(car.surfaceRevision & 0x7fffffff);
     }
     const Banner& b = s.banner;
     const bool banner = b.visible && !b.text.empty();
     if (banner) {
-        f[15] = 1;
-        f[16] = px(b.left);
-        f[17] = px(b.top);
-        f[18] = std::max(px(b.width), 1);
-        f[19] = std::max(px(b.height), 1);
+        f[kBannerShown] = 1;
+        f[kBannerLeft] = px(b.left);
+        f[kBannerTop] = px(b.top);
+        f[kBannerWidth] = std::max(px(b.width), 1);
+        f[kBannerHeight] = std::max(px(b.height), 1);
     }
     std::vector<Item> items;
     items.reserve(25);
@@ -77,14 +79,15 @@ std::vector<std::int32_t> FrameBuilder::build(const Screen& s) {
         if (banner && it.z > b.z) break;
         ++below;
     }
-    f[20] = banner ? below : static_cast<std::int32_t>(items.size());
-    f[21] = static_cast<std::int32_t>(items.size());
+    f[kBelowBanner] = banner ? below : static_cast<std::int32_t>(items.size());
+    f[kSpriteCount] = static_cast<std::int32_t>(items.size());
+    static_assert(kSpriteLeft == 0 && kSpriteTop == 1 && kSpritePicture == 2 && kSpriteWords == 3);
     for (const Item& it : items) {
         f.push_back(px(it.sprite->left));
         f.push_back(px(it.sprite->top));
         f.push_back(idOf(it.sprite->picture));
     }
-    f[0] = static_cast<std::int32_t>(f.size());
+    f[kLength] = static_cast<std::int32_t>(f.size());
     return f;
 }
 

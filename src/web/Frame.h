@@ -10,14 +10,41 @@
 
 namespace skidpelt::web {
 
-// Layout of the block (int32 each):
-//   0 length of the block
-//   1..6 the dashes' tops
-//   7 car shown, 8..11 its box (left, top, width, height), 12..13 its surface's
-//     size in pixels, 14 the surface's revision
-//   15 banner shown, 16..19 its box, 20 how many sprites lie below it
-//   21 sprite count N, then N times (left, top, picture id), in drawing order
-inline constexpr int kFrameHeader = 22;
+// Layout of the block, int32 each: the header's fields at these offsets, then
+// N sprites of kSpriteWords each (left, top, picture id), in drawing order.
+// The page reads the block by these names (the build writes them into its
+// generated module), so a field moves here only.
+#define SKIDPELT_FRAME_FIELDS(X)                                              \
+    X(Length, 0)        /* of the whole block */                              \
+    X(DashTops, 1)      /* kDashes of them */                                 \
+    X(CarShown, 7)                                                            \
+    X(CarLeft, 8)                                                             \
+    X(CarTop, 9)                                                              \
+    X(CarWidth, 10)                                                           \
+    X(CarHeight, 11)                                                          \
+    X(CarSurfaceWidth, 12)  /* in pixels */                                   \
+    X(CarSurfaceHeight, 13)                                                   \
+    X(CarRevision, 14)  /* of the surface: the page uploads it when it moves */ \
+    X(BannerShown, 15)                                                        \
+    X(BannerLeft, 16)                                                         \
+    X(BannerTop, 17)                                                          \
+    X(BannerWidth, 18)                                                        \
+    X(BannerHeight, 19)                                                       \
+    X(BelowBanner, 20)  /* how many sprites lie below the banner */           \
+    X(SpriteCount, 21)                                                        \
+    X(Sprites, 22)      /* the first sprite; the header's length */           \
+    X(SpriteLeft, 0)    /* within a sprite */                                 \
+    X(SpriteTop, 1)                                                           \
+    X(SpritePicture, 2)
+
+namespace frame {
+#define SKIDPELT_FRAME_FIELD(name, value) inline constexpr int k##name = value;
+SKIDPELT_FRAME_FIELDS(SKIDPELT_FRAME_FIELD)
+#undef SKIDPELT_FRAME_FIELD
+inline constexpr int kDashes = 6;
+inline constexpr int kSpriteWords = 3;
+static_assert(kDashTops + kDashes == kCarShown);
+}  // namespace frame
 
 class FrameBuilder {
 public:

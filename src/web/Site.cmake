@@ -32,8 +32,18 @@ file(COPY_FILE /usr/share/doc/fonts-wine/copyright ${SITE}/fonts/COPYING-fonts-w
 
 file(GLOB_RECURSE data RELATIVE ${SITE}/data ${SITE}/data/cars/* ${SITE}/data/graphics/* ${SITE}/data/sounds/*
   ${SITE}/data/music/*)
+list(FILTER data EXCLUDE REGEX "\\.gz$")
 list(SORT data)
-set(json "{\n  \"files\": [")
+# The page's modules, for the service worker to keep along with the data.
+file(GLOB modules RELATIVE ${SITE} ${SITE}/modules/*.js)
+list(SORT modules)
+set(json "{\n  \"page\": [")
+set(sep "")
+foreach(f IN LISTS modules)
+  string(APPEND json "${sep}\n    \"${f}\"")
+  set(sep ",")
+endforeach()
+string(APPEND json "\n  ],\n  \"files\": [")
 set(sep "")
 foreach(f IN LISTS data)
   string(APPEND json "${sep}\n    \"${f}\"")

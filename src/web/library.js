@@ -1,5 +1,6 @@
 // The core's calls into the page (Bridge.h). Each hands over to the page's
-// script (page/skidpelt-page.js), which owns the elements, the clock and the sound.
+// script (page/modules/, as window.SkidpeltPage), which owns the elements, the
+// clock and the sound.
 mergeInto(LibraryManager.library, {
   sk_wait_event__deps: ['malloc'],
   sk_wait_event: function (out) {

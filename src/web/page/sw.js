@@ -3,7 +3,8 @@
 // that the page and its WebAssembly never come from two different builds.
 'use strict';
 var CACHE = 'skidpelt';
-var CORE = ['./', 'index.html', 'skidpelt.css', 'skidpelt-page.js', 'skidpelt.js', 'skidpelt.wasm',
+// The page's modules are listed in data/files.json with the data, as the build finds them.
+var CORE = ['./', 'index.html', 'skidpelt.css', 'skidpelt.js', 'skidpelt.wasm',
             'manifest.webmanifest', 'fonts/tahoma.ttf', 'data/files.json',
             'icons/skidpelt-48.png', 'icons/skidpelt-128.png', 'icons/skidpelt-256.png'];
 
@@ -11,7 +12,7 @@ self.addEventListener('install', function (ev) {
   ev.waitUntil(caches.open(CACHE).then(function (cache) {
     return cache.addAll(CORE).then(function () {
       return fetch('data/files.json').then(function (r) { return r.json(); }).then(function (m) {
-        return cache.addAll(m.files.map(function (f) { return 'data/' + f; }));
+        return cache.addAll(m.page.concat(m.files.map(function (f) { return 'data/' + f; })));
       });
     });
   }).then(function () { return self.skipWaiting(); }));

@@ -1,0 +1,81 @@
+// The game's files in the core's file system, and the pictures among them
+// decoded by the browser, which the core asks for by path.
+export const DATA = '/skidpelt/';
+
+// A picture the browser decodes stays within what a replay keeps of one.
+const PICTURE_BYTES = 8 << 20, PICTURE_PIXELS = (8 << 20) / 4;
+const pictures = {};  // path -> {width, height, rgba} or null
+const waves = {};     // path -> the bytes of a sound, decoded when it first plays
+
+function isPictureName(name) { return /\.(gif|png|jpe?g|bmp|webp|ico)$/i.test(name); }
+
+function decodePicture(path, bytes) {
+  if (!bytes.length || bytes.length > PICTURE_BYTES) {
+    pictures[path] = null;
+    return Promise.resolve();
+  }
+  return createImageBitmap(new Blob([bytes])).then((bmp) => {
+    if (bmp.width * bmp.height > PICTURE_PIXELS) {
+      pictures[path] = null;
+      return;
+    }
+    const c = document.createElement('canvas');
+    c.width = bmp.width;
+    c.height = bmp.height;
+    const g = c.getContext('2d');
+    g.drawImage(bmp, 0, 0);
+    pictures[path] = { width: bmp.width, height: bmp.height, rgba: g.getImageData(0, 0, bmp.width, bmp.height).data };
+  }, () => { pictures[path] = null; });
+}
+
+export function picture(path) { return pictures[path] || null; }
+
+// For a replay's car: the same decoding and limits, for bytes that have no path.
+export function decodeBytes(bytes) {
+  const key = '\u0000bytes';
+  return decodePicture(key, bytes).then(() => {
+    const p = pictures[key];
+    delete pictures[key];
+    return p || null;
+  });
+}
+
+// A picture is decoded as it is written, because the core asks for it at once
+// and cannot wait.
+export function writeFile(path, bytes) {
+  const dir = path.substring(0, path.lastIndexOf('/'));
+  Module.FS.mkdirTree(dir);
+  Module.FS.writeFile(path, bytes);
+  if (isPictureName(path)) return decodePicture(path, bytes);
+  pictures[path] = undefined;
+  return Promise.resolve();
+}
+
+export function waveBytes(path) { return waves[path]; }
+
+export function fetchBytes(url) {
+  return fetch(url).then((r) => {
+    if (!r.ok) throw new Error(url + ': ' + r.status);
+    return r.arrayBuffer();
+  }).then((b) => new Uint8Array(b));
+}
+
+let manifest = null;
+// data/files.json: every data file, and how the tunes were rendered.
+export function dataManifest() { return manifest; }
+
+export function loadGameData() {
+  return fetch('data/files.json').then((r) => r.json()).then((m) => {
+    manifest = m;
+    Module.FS.mkdirTree('/user/cars');
+    // The tunes are fetched as the rounds need them; their folder is there from the start, as on the desktop.
+    Module.FS.mkdirTree(DATA + 'music');
+    return Promise.all(m.files.map((f) => {
+      if (/^music\//.test(f)) return null;  // the tunes stream in later
+      return fetchBytes('data/' + f).then((bytes) => {
+        if (/\.wav$/i.test(f)) waves[DATA + f] = bytes;
+        return writeFile(DATA + f, bytes);
+      });
+    }));
+  });
+}

@@ -1,0 +1,79 @@
+// The page's side of the web edition. No rule of the game lives here: the page
+// turns the browser's events into the core's events, paints the core's screen
+// model, and does what the core asks of its platform (Bridge.h, through
+// library.js, which calls window.SkidpeltPage). This module puts the sections
+// together and then loads the core.
+import { Kind } from './generated.js';
+import { session, post, waitEvent } from './events.js';
+import { armTimer } from './timers.js';
+import { layout, rescale } from './stage.js';
+import { setText, setShown, setChecked, setCaption, place, textWidth, textHeight, windowMetrics } from './texts.js';
+import { benchFrames, startPainting } from './paint.js';
+import { setGauge } from './gauges.js';
+import './menus.js';
+import './keys.js';
+import { openWindow, closeWindow, addCar, setCarImage, messageBox, closeMessageBox } from './windows.js';
+import { media, playSound, preloadSound } from './sound.js';
+import { picture, decodeBytes, writeFile, loadGameData } from './files.js';
+import { loadCars } from './store.js';
+import './cars.js';
+import { takeReplay } from './replays.js';
+import { padFocus, padActivate, padCancel, startPads } from './pads.js';
+import { programEnded } from './ending.js';
+
+function loadData() {
+  return loadGameData().then(() => {
+    takeReplay();
+    return loadCars(writeFile);
+  });
+}
+
+function start() {
+  if (navigator.serviceWorker && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch((e) => {
+      console.warn('skidpelt: the game cannot be kept for playing offline: ' + e.message);
+    });
+  }
+  session.running = true;
+  startPainting();
+  startPads();
+}
+
+window.SkidpeltPage = {
+  waitEvent, post, armTimer, setText, setShown, setChecked, setGauge, setCaption, place, openWindow, closeWindow,
+  addCar, setCarImage, messageBox, closeMessageBox, textWidth, textHeight, windowMetrics, media, playSound,
+  preloadSound, picture, programEnded, loadData, start, writeFile, decodeBytes, Kind, padFocus, padActivate,
+  padCancel, watching: () => { session.watching = true; }, benchFrames,
+};
+
+window.addEventListener('resize', layout);
+// A window moved to a screen of another density paints anew at its pixels.
+if (window.matchMedia) {
+  const watchDensity = () => {
+    const q = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    const on = () => { q.removeEventListener('change', on); rescale(); watchDensity(); };
+    q.addEventListener('change', on);
+  };
+  watchDensity();
+}
+document.addEventListener('visibilitychange', () => post({ kind: Kind.Hidden, a: document.hidden ? 1 : 0 }));
+
+// The core starts once the game's files are in its file system.
+window.Module = {
+  preRun: [() => {
+    Module.addRunDependency('skidpelt-data');
+    loadData().then(() => {
+      start();
+      Module.removeRunDependency('skidpelt-data');
+    }, (e) => {
+      console.warn('skidpelt: the game\'s files cannot be loaded: ' + e.message);
+      start();
+      Module.removeRunDependency('skidpelt-data');
+    });
+  }],
+  print: (t) => console.log(t),
+  printErr: (t) => console.warn(t),
+};
+const core = document.createElement('script');
+core.src = 'skidpelt.js';
+document.body.appendChild(core);

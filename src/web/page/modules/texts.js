@@ -1,0 +1,57 @@
+// The texts and marks the core writes into the page's elements, and the
+// measures it asks for, taken as the desktop's font metrics take them.
+import { $ } from './dom.js';
+
+export function setText(id, text) {
+  const el = $(id);
+  if (!el) return;
+  if (el.tagName === 'TEXTAREA') el.value = text;
+  else el.textContent = text;
+}
+
+export function setShown(id, shown) {
+  const el = $(id);
+  if (el) el.hidden = !shown;
+}
+
+// A list's row is selected; a menu item is checked.
+export function setChecked(id, checked) {
+  const el = $(id);
+  if (!el) return;
+  if (el.tagName === 'LI') el.setAttribute('aria-selected', checked ? 'true' : 'false');
+  else el.setAttribute('aria-checked', checked ? 'true' : 'false');
+}
+
+export function setCaption(text) {
+  $('caption').textContent = text;
+  document.title = text;
+}
+
+export function place(id, left, top) {
+  const el = $(id);
+  if (!el) return;
+  el.style.left = left + 'px';
+  el.style.top = top + 'px';
+}
+
+const measure = document.createElement('canvas').getContext('2d');
+const bannerFont = '24px "Skidpelt Tahoma", Tahoma, sans-serif';
+
+export function textWidth(text) {
+  measure.font = bannerFont;
+  return measure.measureText(text).width;
+}
+
+// The face's line, as the desktop's metrics give it; the face's usual one
+// where the browser cannot tell.
+export function textHeight() {
+  measure.font = bannerFont;
+  const m = measure.measureText('Hg');
+  if (m.fontBoundingBoxAscent !== undefined) return m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+  return 29;
+}
+
+export function windowMetrics() {
+  const main = $('frmSkidpelt');
+  return [main.offsetWidth, main.offsetHeight, main.offsetTop];
+}
