@@ -397,7 +397,9 @@ TEST(Replay, TheRecorderHoldsWhatTheGameMeetsToWhatAReplayHolds) {
         EXPECT_EQ(out.state, recorded->rec.state()) << describe(out.state);
         EXPECT_EQ(played(false)->rec.state(), recorded->rec.state()) << "played alike without a recording";
         const auto& said = recorded->fake.warnings;
-        if (c.warning) EXPECT_EQ(std::count(said.begin(), said.end(), c.warning), 1) << ::testing::PrintToString(said);
+        if (c.warning) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), c.warning), 1) << ::testing::PrintToString(said);
+        }
     }
 }
 
@@ -495,7 +497,9 @@ TEST(Replay, RecordingsOfEveryFormatStillVerify) {
         Recorded s;
         addCars(s.fake);
         const Bytes now = s.play(c.script->script);
-        if (c.format == kFormatVersion) EXPECT_TRUE(now == bytes) << "the recorder writes other bytes than its format's";
+        if (c.format == kFormatVersion) {
+            EXPECT_TRUE(now == bytes) << "the recorder writes other bytes than its format's";
+        }
         Comparing view;
         view.live = &s.game;
         const Outcome watched = play(bytes, view);
