@@ -289,7 +289,7 @@ void QtPlatform::endProgram() {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(exitStatus_);
 }
 
 }  // namespace skidpelt::ui

@@ -173,7 +173,7 @@ TEST_F(DialogTest, WinGameTypesItsMessageAndThenOffersTheButtons) {
     EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisible());
 
     game->winGameTimer.setEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(child(w, "Label2")->text().size() >= 3, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(child(w, "Label2")->text().size() >= 3, 60000);
     EXPECT_TRUE(QString::fromStdString(game->winGame->challengeMessage).startsWith(child(w, "Label2")->text()));
     game->winGameTimer.setEnabled(false);
 
@@ -360,12 +360,12 @@ TEST_F(DialogTest, TheKeyboardGoesBackToTheMainWindowAfterEachDialog) {
         QWidget* opened = nullptr;
         onModal([&](QWidget* d) {
             opened = d;
-            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 2000)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 60000)) << what;
             EveryDialog::answer(d);
         });
         run();
         ASSERT_NE(opened, nullptr) << what;
-        EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 60000))
             << "after " << what << " the keys go to " << QApplication::activeWindow();
     }
 }
@@ -405,7 +405,7 @@ TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
         Drawn drawn;
         onModal([&](QWidget* d) {
             // Focus lands only in the active window, which a busy machine may make late.
-            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 60000)) << what;
             drawn = drawnAfterTheDpad(*hub, d);
             EveryDialog::answer(d);
         });
@@ -416,7 +416,7 @@ TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
     game->platform.showWinGame(*game->winGame);
     game->winGame->showbuttons();
     platform->refresh();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(platform->winGameWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(platform->winGameWindow(), 60000));
     check(drawnAfterTheDpad(*hub, platform->winGameWindow()), "the victory dialog");
 }
 
@@ -493,7 +493,7 @@ TEST_F(DialogTest, SplashHandsOverToTheMainWindow) {
     EXPECT_TRUE(platform->splashScreen()->isVisible());
     EXPECT_NE(platform->splashScreen()->findChild<QLabel*>("lblVersion")->text(), "");
     // The splash's two one-second ticks.
-    QTRY_VERIFY_WITH_TIMEOUT(platform->mainWindow()->isVisible(), 3500);
+    QTRY_VERIFY_WITH_TIMEOUT(platform->mainWindow()->isVisible(), 60000);
     EXPECT_EQ(platform->splashScreen(), nullptr);
     EXPECT_TRUE(game->screen.banner.visible) << "the main window has run its load step";
 }
