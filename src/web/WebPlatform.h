@@ -113,6 +113,8 @@ private:
     double clockMs() const;
     // Brings the page up to date with the models.
     void refresh();
+    // A file of the player's that the game is about to read, brought in from the browser's storage.
+    void fetchOwn(const std::string& path, bool picture);
     void setText(const std::string& id, const std::string& text);
     void setShown(const std::string& id, bool shown);
     void refreshDialogs();

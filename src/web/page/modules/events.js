@@ -13,10 +13,21 @@ export const session = {
 
 let queue = [];
 let waiter = null;
+// The answer to a box of the page's own, while one is up: until then the core
+// takes nothing, and the game stands still beneath the box.
+let asked = null;
 
 export function post(e) {
   if (session.ended) return;
   if (e.kind === Kind.CarOK) session.played = true;
+  if (asked) {
+    if (e.kind !== Kind.MessageAnswer) return queue.push(e);
+    const answer = asked;
+    asked = null;
+    answer(e.a === 1);
+    if (waiter && queue.length) waitEvent(waiter);
+    return;
+  }
   if (waiter) {
     const w = waiter;
     waiter = null;
@@ -27,8 +38,27 @@ export function post(e) {
 }
 
 export function waitEvent(cb) {
-  if (queue.length) cb(queue.shift());
-  else waiter = cb;
+  if (queue.length && !asked) {
+    waiter = null;
+    cb(queue.shift());
+  } else {
+    waiter = cb;
+  }
+}
+
+// Shows a box of the page's own in the game's look (`show` opens it, with
+// its buttons answering as the core's boxes' do) and holds the core until it
+// is answered: true for OK or Yes. The box is closed before the core goes on,
+// so that no box the core opens next is taken for it. One at a time.
+export function askOverGame(show, close) {
+  if (asked) return Promise.resolve(false);
+  return new Promise((resolve) => {
+    asked = (yes) => {
+      close();
+      resolve(yes);
+    };
+    show();
+  });
 }
 
 // Events that must not reach the core after all (a player's end, once the
