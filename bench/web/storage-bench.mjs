@@ -50,7 +50,7 @@ await mainWindow();
 // sample car; the pictures are one picture of noise, kept under many names.
 const filled = await page.evaluate(async (cars, megabytes) => {
   const car = new Uint8Array(await (await fetch('data/cars/hatch.cfo')).arrayBuffer());
-  const side = Math.round(Math.sqrt((megabytes << 20) / cars / 4 / 1.01));
+  const side = Math.max(1, Math.round(Math.sqrt((megabytes << 20) / cars / 4 / 1.01)));
   const c = new OffscreenCanvas(side, side), g = c.getContext('2d');
   const img = g.createImageData(side, side);
   for (let i = 0; i < img.data.length; i += 65536) crypto.getRandomValues(img.data.subarray(i, i + 65536));
@@ -58,8 +58,8 @@ const filled = await page.evaluate(async (cars, megabytes) => {
   g.putImageData(img, 0, 0);
   const pic = new Uint8Array(await (await c.convertToBlob({ type: 'image/png' })).arrayBuffer());
   const db = await new Promise((resolve, reject) => {
-    const r = indexedDB.open('skidpelt', 1);
-    r.onupgradeneeded = () => r.result.createObjectStore('cars');
+    // The store the page made as it loaded, at whatever version it keeps.
+    const r = indexedDB.open('skidpelt');
     r.onsuccess = () => resolve(r.result);
     r.onerror = () => reject(r.error);
   });

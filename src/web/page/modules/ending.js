@@ -20,7 +20,7 @@ function offerLink(button, replay) {
   });
   made.catch(() => { note.textContent = 'This browser cannot make a link of the replay; save the replay instead.'; });
   button.addEventListener('click', () => made.then((link) => {
-    const kb = Math.ceil(link.length / 1000) + ' kB';
+    const kb = (link.length / 1000).toFixed(1) + ' kB';
     if (link.length > LINK_LIMIT) {
       note.textContent = 'This session is too long for a link (' + kb + '; a link holds ' + LINK_LIMIT / 1000 +
         ' kB): save the replay instead.';
