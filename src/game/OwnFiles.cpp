@@ -1,15 +1,12 @@
 #include "game/OwnFiles.h"
 
 #include "carfiles/CarFile.h"
+#include "files/PlatformFiles.h"
 #include "game/Dialogs.h"
-#include "replay/Replay.h"
 
 namespace skidpelt {
 
 namespace {
-
-// A picture larger than a replay carries could not go with the car.
-constexpr std::size_t kMaxOwnPictureBytes = replay::kMaxPictureBytes;
 
 // A long name shown by its start, cut where a character begins.
 std::string quoted(std::string_view name) {
@@ -52,15 +49,15 @@ std::string ownFileNameRefusal(std::string_view name) {
     return quoted(name) + " cannot name a file in the car folder";
 }
 
-std::string ownFileRefusal(std::string_view name, std::size_t size) {
+std::string ownFileRefusal(std::string_view name, std::size_t size, std::size_t maxPictureBytes) {
     if (std::string why = ownFileNameRefusal(name); !why.empty()) return why;
     if (isCarFileName(name)) return size > kMaxCarFileBytes ? invalidCar(name, describe(FileError::TooLarge)) : "";
-    return size > kMaxOwnPictureBytes ? invalidPicture(name, describe(FileError::TooLarge)) : "";
+    return size > maxPictureBytes ? invalidPicture(name, describe(FileError::TooLarge)) : "";
 }
 
 std::string ownFileRefusal(std::string_view name, std::span<const std::uint8_t> bytes,
-                           std::optional<PictureSize> decoded) {
-    if (std::string why = ownFileRefusal(name, bytes.size()); !why.empty()) return why;
+                           std::optional<PictureSize> decoded, std::size_t maxPictureBytes) {
+    if (std::string why = ownFileRefusal(name, bytes.size(), maxPictureBytes); !why.empty()) return why;
     if (isCarFileName(name)) {
         NoSink values;
         const carfiles::ReadResult read = carfiles::readCarValues(bytes, values);

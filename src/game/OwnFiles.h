@@ -24,11 +24,13 @@ struct PictureSize {
     int height = 0;
 };
 
-// Why a file of `size` bytes is not kept, judged before it is read, or "".
-std::string ownFileRefusal(std::string_view name, std::size_t size);
+// Why a file of `size` bytes is not kept, judged before it is read, or "": a
+// car file larger than the car reader reads, or a picture larger than the
+// platform decodes (`maxPictureBytes`).
+std::string ownFileRefusal(std::string_view name, std::size_t size, std::size_t maxPictureBytes);
 // Why the file is not kept, or "" when it is. `decoded`: its size as the
 // platform decoded it as a picture, nothing when it is no picture.
 std::string ownFileRefusal(std::string_view name, std::span<const std::uint8_t> bytes,
-                           std::optional<PictureSize> decoded);
+                           std::optional<PictureSize> decoded, std::size_t maxPictureBytes);
 
 }  // namespace skidpelt

@@ -14,12 +14,16 @@
 #include "game/Game.h"
 #include "game/OwnFiles.h"
 #include "replay/Replay.h"
+#include "frontend/ListKeys.h"
 #include "frontend/VerifyReplay.h"
 #include "web/WebPlatform.h"
 
 namespace {
 
 skidpelt::web::WebPlatform* platform = nullptr;
+
+// The page decodes no larger picture (files.js), and a replay carries none larger.
+constexpr std::size_t kMaxOwnPictureBytes = skidpelt::replay::kMaxPictureBytes;
 
 // A replay the page was started with, read and checked as the desktop's
 // --replay does; a refused one is said in the desktop's line and in the
@@ -69,6 +73,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* sk_picture_argb(int id) {
     return p && !p->argb.empty() ? p->argb.data() : nullptr;
 }
 
+// The row a key moves a list to (frontend/ListKeys.h), as the desktop's lists move.
+EMSCRIPTEN_KEEPALIVE int sk_list_step(int virtualKey, int current, int rows) {
+    return skidpelt::frontend::listStep(virtualKey, current, rows);
+}
+
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* sk_car_rgba() {
     return platform && platform->shown() ? platform->frames().carPixels(platform->shown()->screen) : nullptr;
 }
@@ -82,11 +91,12 @@ EMSCRIPTEN_KEEPALIVE const char* sk_own_file_refusal(const char* name, int nameL
     static std::string why;
     const std::string_view n(name, static_cast<std::size_t>(std::max(nameLength, 0)));
     if (!bytes) {
-        why = skidpelt::ownFileRefusal(n, size < 0 ? 0 : static_cast<std::size_t>(size));
+        why = skidpelt::ownFileRefusal(n, size < 0 ? 0 : static_cast<std::size_t>(size), kMaxOwnPictureBytes);
     } else {
         std::optional<skidpelt::PictureSize> decoded;
         if (width > 0 && height > 0) decoded = skidpelt::PictureSize{width, height};
-        why = skidpelt::ownFileRefusal(n, {bytes, static_cast<std::size_t>(std::max(length, 0))}, decoded);
+        why = skidpelt::ownFileRefusal(n, {bytes, static_cast<std::size_t>(std::max(length, 0))}, decoded,
+                                       kMaxOwnPictureBytes);
     }
     return why.c_str();
 }

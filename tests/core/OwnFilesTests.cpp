@@ -57,7 +57,7 @@ TEST(OwnFiles, KeepsWhatTheReadersTakeAndSaysWhyNotOfTheRest) {
         {"a name longer than a file system holds, cut before its character", longName, car(), none,
          "\"" + std::string(39, 'a') + "...\" cannot name a file in the car folder"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ownFileRefusal(c.name, c.bytes, c.decoded), c.refusal) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ownFileRefusal(c.name, c.bytes, c.decoded, 1 << 20), c.refusal) << c.what;
 }
 
 // A file too large for what it would be is refused by its size, before it is read.
@@ -73,7 +73,8 @@ TEST(OwnFiles, RefusesByTheSizeAloneWhatNoReaderReadsWhole) {
         {"big.png", (std::size_t{8} << 20) + 1, "invalid picture big.png: too large"},
         {"..", 0, "\"..\" cannot name a file in the car folder"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ownFileRefusal(c.name, c.size), c.refusal) << c.name << " " << c.size;
+    for (const Case& c : cases)
+        EXPECT_EQ(ownFileRefusal(c.name, c.size, std::size_t{8} << 20), c.refusal) << c.name << " " << c.size;
 }
 
 }  // namespace skidpelt::test
