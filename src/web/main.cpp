@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,7 +92,11 @@ EMSCRIPTEN_KEEPALIVE const char* sk_own_file_refusal(const char* name, int nameL
     static std::string why;
     const std::string_view n(name, static_cast<std::size_t>(std::max(nameLength, 0)));
     if (!bytes) {
-        why = skidpelt::ownFileRefusal(n, size < 0 ? 0 : static_cast<std::size_t>(size), kMaxOwnPictureBytes);
+        // A browser's file can be larger than this build's size_t counts.
+        const double most = static_cast<double>(std::numeric_limits<std::size_t>::max());
+        const std::size_t held = !(size > 0) ? 0 : size >= most ? std::numeric_limits<std::size_t>::max()
+                                                                : static_cast<std::size_t>(size);
+        why = skidpelt::ownFileRefusal(n, held, kMaxOwnPictureBytes);
     } else {
         std::optional<skidpelt::PictureSize> decoded;
         if (width > 0 && height > 0) decoded = skidpelt::PictureSize{width, height};

@@ -28,11 +28,14 @@ function png(w, h) {
     chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
 }
 
+// Files on the disk by name: bytes, or a size for a file of holes (sparse).
 function files(entries) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skidpelt-cars-'));
   return Object.entries(entries).map(([name, bytes]) => {
-    fs.writeFileSync(path.join(dir, name), bytes);
-    return path.join(dir, name);
+    const file = path.join(dir, name);
+    fs.writeFileSync(file, typeof bytes === 'number' ? '' : bytes);
+    if (typeof bytes === 'number') fs.truncateSync(file, bytes);
+    return file;
   });
 }
 
@@ -80,6 +83,8 @@ inEachBrowser((b, test) => {
         'short.cfo': sample('hatch.cfo').subarray(0, 700),
         'wide.png': png(1001, 10),
         'notes.txt': 'not a car\n',
+        // Larger than the core's sizes count: judged by its size, never read.
+        'huge.png': 2 ** 32 + 10,
       }));
       await waitText(page, '#pagenote', 'Not added');
       const lines = await noteLines(page);
@@ -87,6 +92,7 @@ inEachBrowser((b, test) => {
       assert.deepEqual(lines.sort(), [
         'Not added: invalid car file short.cfo: too short',
         'Not added: invalid car file zz-hostile.cfo: a text is longer than 126 bytes',
+        'Not added: invalid picture huge.png: too large',
         'Not added: invalid picture wide.png: 1001 x 10 pixels, larger than 1000 x 1000',
         'Not added: notes.txt is neither a car file (.cfo) nor a picture the game can show',
       ].sort());

@@ -22,6 +22,7 @@ function decodePicture(path, bytes) {
   }
   return createImageBitmap(new Blob([bytes])).then((bmp) => {
     if (bmp.width * bmp.height > PICTURE_PIXELS) {
+      bmp.close();
       pictures[path] = null;
       return;
     }
@@ -30,7 +31,8 @@ function decodePicture(path, bytes) {
     c.height = bmp.height;
     const g = c.getContext('2d');
     g.drawImage(bmp, 0, 0);
-    pictures[path] = { width: bmp.width, height: bmp.height, rgba: g.getImageData(0, 0, bmp.width, bmp.height).data };
+    pictures[path] = { width: c.width, height: c.height, rgba: g.getImageData(0, 0, c.width, c.height).data };
+    bmp.close();
   }, () => { pictures[path] = null; });
 }
 
