@@ -135,12 +135,18 @@ inEachBrowser((b, test) => {
       await click(page, '#cmdOK');
       await waitText(page, '#Panel5', 'Skill: 1', 6000);
 
-      // Remove cars lists all the player's files, the unusable ones too.
+      // Remove cars lists all the player's files, the unusable ones too; the
+      // round stands still beneath it, and its keys are the dialog's.
       await click(page, '#removeCarsButton');
       await page.waitForSelector('#removeCars[open]');
       const rows = await page.$$eval('#removeList label', (ls) => ls.map((l) => l.textContent));
       assert.deepEqual(rows, ['..', 'hatch.gif', 'mine.cfo', 'zz-hostile.cfo']);
-      for (const name of ['..', 'mine.cfo', 'zz-hostile.cfo']) {
+      const clock = await page.$eval('#Panel1', (e) => e.textContent);
+      await page.keyboard.press(' ');
+      assert.equal(await page.$eval('#remove-0', (c) => c.checked), true, 'Space went to the game');
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 1500)));
+      assert.equal(await page.$eval('#Panel1', (e) => e.textContent), clock, 'the round went on beneath the dialog');
+      for (const name of ['mine.cfo', 'zz-hostile.cfo']) {
         await page.click(`xpath/.//ul[@id="removeList"]//label[text()="${name}"]`);
       }
       await click(page, '#removeChosen');

@@ -5,6 +5,7 @@
 import { $, el } from './dom.js';
 import { pictureSize, standIn, forgetOwn } from './files.js';
 import { ownNames, keepOwn, removeOwn } from './store.js';
+import { standStill } from './events.js';
 import { watchReplay } from './replays.js';
 
 // The core's verdict on a file the player adds: "" when it is kept, otherwise
@@ -123,8 +124,12 @@ document.addEventListener('drop', (ev) => {
 });
 
 // Remove cars: every file of the player's that the browser keeps, to tick
-// and take out.
+// and take out. The game stands still while it is open, and its keys are the
+// dialog's, not the game's.
 const remover = $('removeCars');
+window.addEventListener('keydown', (ev) => {
+  if (remover.open) ev.stopPropagation();
+}, true);
 
 function byName(a, b) {
   const la = a.toLowerCase(), lb = b.toLowerCase();
@@ -155,6 +160,7 @@ $('removeCarsButton').addEventListener('click', () => {
   const shown = (names) => {
     fillRemover(names);
     remover.showModal();
+    standStill(new Promise((r) => remover.addEventListener('close', r, { once: true })));
     const first = $('removeList').querySelector('input');
     (first || $('removeCancel')).focus();
   };

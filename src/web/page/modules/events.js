@@ -13,22 +13,22 @@ export const session = {
 
 let queue = [];
 let waiter = null;
-// The answer to a box of the page's own, while one is up: until then the core
-// takes nothing, and the game stands still beneath the box.
-let asked = null;
+// Boxes of the page's own now up: until they go the core takes nothing, and
+// the game stands still beneath them.
+let still = 0;
+// The answer to the page's own message box, while it is up.
+let answerPage = null;
 
 export function post(e) {
   if (session.ended) return;
   if (e.kind === Kind.CarOK) session.played = true;
-  if (asked) {
-    if (e.kind !== Kind.MessageAnswer) return queue.push(e);
-    const answer = asked;
-    asked = null;
+  if (answerPage && e.kind === Kind.MessageAnswer) {
+    const answer = answerPage;
+    answerPage = null;
     answer(e.a === 1);
-    if (waiter && queue.length) waitEvent(waiter);
     return;
   }
-  if (waiter) {
+  if (waiter && !still) {
     const w = waiter;
     waiter = null;
     w(e);
@@ -38,7 +38,7 @@ export function post(e) {
 }
 
 export function waitEvent(cb) {
-  if (queue.length && !asked) {
+  if (queue.length && !still) {
     waiter = null;
     cb(queue.shift());
   } else {
@@ -46,19 +46,30 @@ export function waitEvent(cb) {
   }
 }
 
+// Holds the core until `until` settles; what happens meanwhile reaches it
+// after, in order.
+export function standStill(until) {
+  ++still;
+  const go = () => {
+    if (--still === 0 && waiter && queue.length) waitEvent(waiter);
+  };
+  until.then(go, go);
+  return until;
+}
+
 // Shows a box of the page's own in the game's look (`show` opens it, with
-// its buttons answering as the core's boxes' do) and holds the core until it
-// is answered: true for OK or Yes. The box is closed before the core goes on,
-// so that no box the core opens next is taken for it. One at a time.
+// its buttons answering as the core's boxes' do), the game standing still
+// until it is answered: true for OK or Yes. The box is closed before the core
+// goes on, so that no box the core opens next is taken for it. One at a time.
 export function askOverGame(show, close) {
-  if (asked) return Promise.resolve(false);
-  return new Promise((resolve) => {
-    asked = (yes) => {
+  if (answerPage) return Promise.resolve(false);
+  return standStill(new Promise((resolve) => {
+    answerPage = (yes) => {
       close();
       resolve(yes);
     };
     show();
-  });
+  }));
 }
 
 // Events that must not reach the core after all (a player's end, once the
