@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
 import { inEachBrowser, open, waitText, click, menu, mainWindow, site } from '../harness.mjs';
 
 // A picture of noise, w x h, as PNG.
@@ -152,6 +153,14 @@ inEachBrowser((b, test) => {
       await click(page, '#removeChosen');
       await waitText(page, '#pagenote', 'Removed .., mine.cfo, zz-hostile.cfo.');
       assert.equal(await page.$eval('#removeCars', (d) => d.open), false);
+      // The session in the car read from the store replays as it went.
+      await menu(page, 'mnuFile', 'mnuExit');
+      await page.waitForSelector('#saveReplay', { visible: true });
+      const replay = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'skidpelt-cars-')), 'mine.skr');
+      fs.writeFileSync(replay, Buffer.from(await page.evaluate(() => Array.from(window.skidpeltReplay))));
+      const summary = await page.$eval('.ended p:nth-child(2)', (e) => e.textContent);
+      const verified = execFileSync('node', [path.join(site, 'skidpelt-verify.js'), replay], { encoding: 'utf8' });
+      assert.equal(`This session: ${verified.trim()}.`, summary);
       await page.reload({ waitUntil: 'load' });
       await mainWindow(page);
       assert.deepEqual(await listedCars(page), ['hatch.cfo', 'hauler.cfo', 'stinger.cfo']);
