@@ -2,34 +2,33 @@
 // player's own files by name ("cars"), read one at a time as the game asks
 // for them, and a replay the page starts afresh to watch ("watch").
 
-let opened = null;
+// Each store in a database of its own at its first version, so that a page
+// of an earlier build open in another tab never blocks this one.
+const opened = {};
 
-function db() {
-  if (!opened) {
-    opened = new Promise((resolve, reject) => {
+function db(name, store) {
+  if (!opened[name]) {
+    opened[name] = new Promise((resolve, reject) => {
       if (!window.indexedDB) return reject(new Error('no IndexedDB'));
-      const r = indexedDB.open('skidpelt', 2);
-      r.onupgradeneeded = () => {
-        const d = r.result;
-        if (!d.objectStoreNames.contains('cars')) d.createObjectStore('cars');
-        if (!d.objectStoreNames.contains('watch')) d.createObjectStore('watch');
-      };
+      const r = indexedDB.open(name, 1);
+      r.onupgradeneeded = () => { r.result.createObjectStore(store); };
       r.onsuccess = () => {
         const d = r.result;
-        // A newer page in another tab needs the store: this one lets go of it.
-        d.onversionchange = () => { d.close(); opened = null; };
+        // A later page in another tab that needs the database: this one lets go of it.
+        d.onversionchange = () => { d.close(); delete opened[name]; };
         resolve(d);
       };
       r.onerror = () => reject(r.error);
-      r.onblocked = () => reject(new Error('the store is held by an older page in another tab'));
     });
-    opened.catch(() => { opened = null; });
+    opened[name].catch(() => { delete opened[name]; });
   }
-  return opened;
+  return opened[name];
 }
 
+const databases = { cars: 'skidpelt', watch: 'skidpelt-watch' };
+
 function request(store, mode, ask) {
-  return db().then((d) => new Promise((resolve, reject) => {
+  return db(databases[store], store).then((d) => new Promise((resolve, reject) => {
     const t = d.transaction(store, mode);
     const r = ask(t.objectStore(store));
     let result;
