@@ -72,11 +72,14 @@ export function writeFile(path, bytes) {
 
 export function waveBytes(path) { return waves[path]; }
 
-// The player's files whose bytes are in the core's file system.
+// The player's files whose bytes are in the core's file system, oldest read
+// first. A car's files are read again when it is clicked again, so only the
+// last few stay: clicking through a thousand cars holds no more than these.
 const fetched = new Set();
+const KEEP_FETCHED = 16;
 
 // The core is about to read one of the player's files: its bytes come from
-// the store, once; a file no longer kept loses its stand-in.
+// the store; a file no longer kept loses its stand-in.
 export function fetchOwnFile(path, asPicture) {
   const name = path.substring(OWN.length);
   if (!path.startsWith(OWN) || name.indexOf('/') >= 0) return Promise.resolve(false);
@@ -88,6 +91,10 @@ export function fetchOwnFile(path, asPicture) {
     Module.FS.writeFile(path, bytes);
     fetched.add(name);
     pictures[path] = undefined;
+    for (const old of fetched) {
+      if (fetched.size <= KEEP_FETCHED) break;
+      standIn(old);
+    }
     return true;
   });
   return inPlace.then((kept) => {
