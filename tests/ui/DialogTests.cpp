@@ -12,6 +12,7 @@
 
 #include "UiFixture.h"
 #include "ui/DialogWindows.h"
+#include "ui/Fonts.h"
 
 namespace skidpelt::ui::test {
 namespace {
@@ -449,6 +450,41 @@ TEST_F(DialogTest, InvalidFileKeepsItsWordsAndOffersWhyAsItsDetails) {
     EXPECT_EQ(text, "Invalid File");
     EXPECT_EQ(title, "Skidpelt");
     EXPECT_EQ(details.toStdString(), "invalid car file " + folder + "/cars/testa.cfo: too short");
+}
+
+// The boxes are dressed as every other window of the game: the window grey,
+// the dialog face and no icons; "Invalid File" keeps the button to its details.
+TEST_F(DialogTest, EveryBoxWearsTheWindowGreyAndTheDialogFace) {
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        bool details;
+    } boxes[] = {
+        {"Invalid File", [&] { game->platform.messageBoxWithDetails("Invalid File", "Skidpelt", "why it is invalid"); },
+         true},
+        {"Game Over", [&] { game->platform.askYesNo("Do you want to play again?", "Game Over"); }, false},
+    };
+    for (const auto& b : boxes) {
+        bool seen = false;
+        onModal([&](QWidget* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr) << b.what;
+            seen = true;
+            EXPECT_EQ(box->palette().color(QPalette::Window), QColor(192, 192, 192)) << b.what;
+            EXPECT_EQ(box->font().family(), classicFont(8).family()) << b.what;
+            EXPECT_TRUE(box->iconPixmap().isNull()) << b.what;
+            bool detailsButton = false;
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+                EXPECT_TRUE(button->icon().isNull()) << b.what << ": " << button->text().toStdString();
+                EXPECT_EQ(button->font().family(), classicFont(8).family()) << b.what;
+                detailsButton |= button->text().contains(QStringLiteral("Details"));
+            }
+            EXPECT_EQ(detailsButton, b.details) << b.what;
+            EveryDialog::answer(d);
+        });
+        b.open();
+        EXPECT_TRUE(seen) << b.what;
+    }
 }
 
 TEST_F(DialogTest, SplashHandsOverToTheMainWindow) {
