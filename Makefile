@@ -61,6 +61,7 @@ bench-web: web
 	@printf 'WebAssembly: '; node build-wasm/skidpelt-tick-loop.js
 	@tests/web/run-journeys.sh --only-install
 	@node bench/web/page-bench.mjs
+	@node bench/web/storage-bench.mjs
 
 fuzz:
 	@scripts/install-deps.sh fuzz

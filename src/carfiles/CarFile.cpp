@@ -121,6 +121,16 @@ ReadResult readCarValues(std::span<const std::uint8_t> b, CarValueSink& sink) {
     return ReadResult::Ok;
 }
 
+const char* describe(ReadResult result) {
+    switch (result) {
+        case ReadResult::Ok: return "read";
+        case ReadResult::CannotOpen: return "cannot be read";
+        case ReadResult::TextTooLong: return "a text is longer than 126 bytes";
+        case ReadResult::Truncated: return "too short";
+    }
+    return "cannot be read";
+}
+
 std::vector<std::uint8_t> encodeCarFile(const CarRecord& car) {
     std::vector<std::uint8_t> out(kRecordCount * kRecordSize, 0);
     const std::string* texts[] = {&car.name, &car.picture, &car.comments};

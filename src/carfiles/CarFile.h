@@ -69,6 +69,9 @@ enum class ReadResult {
 // Reads from bytes already in memory (at most the first kBytesRead matter).
 ReadResult readCarValues(std::span<const std::uint8_t> bytes, CarValueSink& sink);
 
+// Why a car file was refused ("too short", ...), as the game says it.
+const char* describe(ReadResult result);
+
 // Refuses texts longer than 126 bytes by throwing std::invalid_argument.
 std::vector<std::uint8_t> encodeCarFile(const CarRecord& car);
 

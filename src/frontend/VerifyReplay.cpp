@@ -13,7 +13,7 @@ int refuse(const std::string& file, const std::string& why) {
     return 2;
 }
 
-std::optional<VerifiedReplay> readReplay(const std::string& file) {
+std::optional<VerifiedReplay> readReplay(const std::string& file, std::string* why) {
     FileContents f = files::readRegularFile(file, replay::kMaxReplayBytes);
     std::string error = f.error == FileError::TooLarge ? "larger than a replay can be"
                         : !f.ok()                             ? files::describe(f.error)
@@ -26,6 +26,7 @@ std::optional<VerifiedReplay> readReplay(const std::string& file) {
     }
     if (!error.empty()) {
         refuse(file, error);
+        if (why) *why = error;
         return std::nullopt;
     }
     r.bytes = std::move(f.bytes);

@@ -66,6 +66,12 @@ void sk_watching();
 void sk_watched(int ok, int stopped, const char* summary);
 void sk_start_afresh();
 
+// The player's own file at `path` (in the user's car folder), read from the
+// browser's storage into the file system if it is not there yet, and decoded
+// as a picture too when `picture`, waiting for it. 0 when the browser keeps
+// no such file.
+int sk_fetch_own_file(const char* path, int picture);
+
 // A picture file's bytes decoded by the browser, waiting for it: RGBA in a
 // block the caller frees, its size in size[0..1]; null when it is no picture.
 std::uint8_t* sk_decode_picture(const std::uint8_t* bytes, int length, std::int32_t* size);

@@ -181,6 +181,12 @@ std::string module() {
                .colour("bannerColour", l::kBannerColour)
                .add("speciesRows", kSpeciesCodes)
                .str();
+
+    // What the page holds a file it is given to, before the core reads it.
+    out += Table("Limits")
+               .add("pictureBytes", static_cast<int>(replay::kMaxPictureBytes))
+               .add("replayBytes", static_cast<int>(replay::kMaxReplayBytes))
+               .str();
     out += dialogTables();
     return out;
 }

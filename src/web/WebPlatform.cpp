@@ -204,6 +204,7 @@ void WebPlatform::onTimer(TimerId id) {
 // --- pictures, sounds, measures ---
 
 PictureRef WebPlatform::loadPicture(const std::string& path) {
+    fetchOwn(path, true);
     std::int32_t size[2] = {0, 0};
     if (!sk_picture_size(path.c_str(), size) || size[0] <= 0 || size[1] <= 0) return nullptr;
     auto pic = std::make_shared<Picture>();
@@ -216,13 +217,23 @@ PictureRef WebPlatform::loadPicture(const std::string& path) {
     return pic;
 }
 
-// The page has put the game's files and the player's cars into the program's
-// memory file system before the core starts (main.cpp): the desktop's reader
-// answers from there, with the desktop's refusals.
+// The page has put the game's files into the program's memory file system
+// before the core starts, and an empty file for each of the player's that the
+// browser keeps: the desktop's reader answers from there, with the desktop's
+// refusals, once a player's file the game reads has been fetched in place of
+// its stand-in, as the desktop reads a car's files when it is clicked.
 FolderListing WebPlatform::listFolder(const std::string& path) { return files::listFolder(path); }
 
 FileContents WebPlatform::readFile(const std::string& path, std::size_t maxBytes) {
+    fetchOwn(path, false);
     return files::readRegularFile(path, maxBytes);
+}
+
+void WebPlatform::fetchOwn(const std::string& path, bool picture) {
+    if (userCars_.empty() || path.size() <= userCars_.size() || path.compare(0, userCars_.size(), userCars_) != 0 ||
+        path[userCars_.size()] != '/')
+        return;
+    sk_fetch_own_file(path.c_str(), picture ? 1 : 0);
 }
 
 void WebPlatform::playSound(const std::string& path) { sk_play_sound(path.c_str()); }

@@ -110,6 +110,8 @@ private:
     double clockMs() const;
     // Brings the page up to date with the models.
     void refresh();
+    // A file of the player's that the game is about to read, brought in from the browser's storage.
+    void fetchOwn(const std::string& path, bool picture);
     // Every window the page shows is built afresh when it opens, so what was
     // written to its elements is kept by window and forgotten as it opens.
     void openWindow(WindowKind kind);

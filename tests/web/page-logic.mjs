@@ -1,6 +1,6 @@
 // The page's own arithmetic, held to its cases under node: the fit of the
-// stage, the pad's way round a dialog, and the reading of the
-// playfield's block, against a block the core itself made.
+// stage, the pad's way round a dialog, the reading of the playfield's block,
+// against a block the core itself made, and a replay's link.
 //   node --test tests/web/page-logic.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -15,6 +15,7 @@ const { fitScale, centred } = await import(path.join(modules, 'fit.js'));
 const { nextStop } = await import(path.join(modules, 'focus.js'));
 const { readFrame } = await import(path.join(modules, 'frame.js'));
 const { PadDirection } = await import(path.join(modules, 'generated.js'));
+const { linkFragment, replayOfFragment, LINK_PREFIX } = await import(path.join(modules, 'links.js'));
 
 test('the stage takes whole steps where the room holds them, and never less than one', () => {
   const cases = [
@@ -60,4 +61,22 @@ test('the page keeps no copy of the layouts the core hands it', async () => {
     for (const n of text.match(/\b\d+(\.\d+)?\b/g) || []) if (numbers.has(n)) copies.push(`${name}: ${n}`);
   }
   assert.deepEqual(copies, []);
+});
+
+test('a link gives back the replay it was made of, and a damaged one what it still holds', async () => {
+  const replay = new Uint8Array(50000);
+  for (let i = 0; i < replay.length; ++i) replay[i] = (i * 7919) % 251 & (i % 3 ? 0xff : 0x0f);
+  const link = await linkFragment(replay);
+  assert.match(link, /^[A-Za-z0-9_-]+$/, 'only what an address holds as it is');
+  assert.deepEqual(await replayOfFragment(LINK_PREFIX + link, 1 << 20), replay);
+  assert.deepEqual(await replayOfFragment(await linkFragment(new Uint8Array(0)), 1 << 20), new Uint8Array(0));
+  const cut = await replayOfFragment(link.slice(0, link.length >> 1), 1 << 20);
+  assert.ok(cut.length > 0 && cut.length < replay.length, `${cut.length} bytes from half a link`);
+  assert.deepEqual(cut, replay.subarray(0, cut.length), 'a cut link holds the start of the replay');
+  for (const garbage of ['', '!!!!', 'A', LINK_PREFIX + '%%%']) {
+    assert.deepEqual(await replayOfFragment(garbage, 1 << 20), new Uint8Array(0), JSON.stringify(garbage));
+  }
+  const standard = link.replace(/-/g, '+').replace(/_/g, '/') + '==';
+  assert.deepEqual(await replayOfFragment(standard, 1 << 20), replay, 'base64 of the usual alphabet, padded');
+  assert.equal((await replayOfFragment(link, 1000)).length, 1000, 'never more than asked for');
 });

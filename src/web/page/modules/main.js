@@ -14,18 +14,27 @@ import './menus.js';
 import './keys.js';
 import { openWindow, closeWindow, addCar, setCarImage, messageBox, closeMessageBox } from './windows.js';
 import { media, playSound, preloadSound } from './sound.js';
-import { picture, decodeBytes, writeFile, loadGameData } from './files.js';
-import { loadCars } from './store.js';
-import './cars.js';
-import { takeReplay } from './replays.js';
+import { picture, decodeBytes, writeFile, loadGameData, fetchOwnFile } from './files.js';
+import { ownNames } from './store.js';
+import { placeOwnFiles, nameRefusal } from './cars.js';
+import { replayToTake, placeReplay } from './replays.js';
 import { padFocus, padActivate, padCancel, startPads } from './pads.js';
 import { programEnded } from './ending.js';
 
+// The player's files are only named here: the game reads one when it needs it.
+const found = { names: [], replay: null };
 function loadData() {
-  return loadGameData().then(() => {
-    takeReplay();
-    return loadCars(writeFile);
+  const names = ownNames().then((n) => { found.names = n; }, (e) => {
+    console.warn('skidpelt: the cars kept in this browser cannot be read: ' + e.message);
   });
+  const replay = replayToTake().then((r) => { found.replay = r; });
+  return Promise.all([loadGameData(), names, replay]);
+}
+
+// The core's own rules judge the names, so the files are placed once it is up.
+function placeFound() {
+  placeOwnFiles(found.names);
+  placeReplay(found.replay, nameRefusal);
 }
 
 function start() {
@@ -43,7 +52,7 @@ window.SkidpeltPage = {
   waitEvent, post, armTimer, setText, setShown, setChecked, setGauge, setCaption, place, openWindow, closeWindow,
   addCar, setCarImage, messageBox, closeMessageBox, textWidth, textHeight, windowMetrics, media, playSound,
   preloadSound, picture, programEnded, loadData, start, writeFile, decodeBytes, Kind, padFocus, padActivate,
-  padCancel, watching: () => { session.watching = true; }, benchFrames,
+  padCancel, watching: () => { session.watching = true; }, benchFrames, fetchOwnFile,
 };
 
 window.addEventListener('resize', layout);
@@ -60,6 +69,7 @@ document.addEventListener('visibilitychange', () => post({ kind: Kind.Hidden, a:
 
 // The core starts once the game's files are in its file system.
 window.Module = {
+  onRuntimeInitialized: placeFound,
   preRun: [() => {
     Module.addRunDependency('skidpelt-data');
     loadData().then(() => {
