@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -57,6 +58,25 @@ double cpuMs(pid_t pid) {
 }
 
 extern "C" int XTestFakeKeyEvent(Display*, unsigned int keycode, Bool isPress, unsigned long delay);
+// libXdamage's own declarations; Debian ships the library without its header here.
+using Damage = XID;
+struct XDamageNotifyEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Drawable drawable;
+    Damage damage;
+    int level;
+    Bool more;
+    Time timestamp;
+    XRectangle area;
+    XRectangle geometry;
+};
+extern "C" Bool XDamageQueryExtension(Display*, int* eventBase, int* errorBase);
+extern "C" Damage XDamageCreate(Display*, Drawable, int level);
+extern "C" void XDamageSubtract(Display*, Damage, XID repair, XID parts);
+constexpr int kDamageReportNonEmpty = 3;
 
 // A window the program closes between two requests about it makes the server
 // answer BadWindow (or BadMatch, BadDrawable for an image of it); Xlib's
@@ -165,12 +185,37 @@ std::string gamePath() {
 }
 
 // From exec to the first window showing something, in ms; kGiveUpMs if none.
+// The screen is looked at when the server says a window was mapped or drawn
+// in (the DAMAGE extension), not in a loop: the server answers the program
+// being started too, and would make it wait behind a stream of questions.
 double execToShown(Display* d, Started& program, const std::string& path) {
+    int damageEvent = 0, damageError = 0;
+    const bool damage = XDamageQueryExtension(d, &damageEvent, &damageError);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, True);
     const double t0 = nowMs();
     if (!program.start(path)) return kGiveUpMs;
-    while (!somethingShown(d) && nowMs() - t0 < kGiveUpMs) {
+    double shownAt = -1;
+    while (shownAt < 0 && nowMs() - t0 < kGiveUpMs) {
+        pollfd x{ConnectionNumber(d), POLLIN, 0};
+        // Without the extension, or should an event be missed: every few ms.
+        bool look = ::poll(&x, 1, damage ? 5 : 1) == 0;
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify && damage) {
+                XDamageCreate(d, e.xmap.window, kDamageReportNonEmpty);
+                look = true;
+            } else if (damage && e.type == damageEvent) {
+                // Reported again only once what was reported is taken away.
+                XDamageSubtract(d, reinterpret_cast<const XDamageNotifyEvent&>(e).damage, None, None);
+                look = true;
+            }
+        }
+        if (look && somethingShown(d)) shownAt = nowMs();
     }
-    return std::min(kGiveUpMs, nowMs() - t0);
+    XSelectInput(d, DefaultRootWindow(d), NoEventMask);
+    return shownAt < 0 ? kGiveUpMs : std::min(kGiveUpMs, shownAt - t0);
 }
 
 struct OpenDisplay {

@@ -14,7 +14,7 @@ play=(
   libgif-dev libxcb1-dev fonts-wine
 )
 test=(
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst6
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst6 libxdamage1
   fluid-soundfont-gm
 )
 # llvm: the llvm-profdata and llvm-cov that report the fuzz targets' line coverage.

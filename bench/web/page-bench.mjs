@@ -12,7 +12,9 @@
 // nothing moves (10); BENCH_ONLY a comma-separated choice of chromium,
 // chromium-phone, chromium-headed, firefox, lighthouse; BENCH_DISPLAY the X
 // display for the headed browser (else Xvfb picks a free one);
-// BENCH_LIGHTHOUSE_RUNS (3); BENCH_JSON a file for every figure.
+// BENCH_LIGHTHOUSE_RUNS (3); BENCH_JSON a file for every figure; BENCH_TRACE a
+// file for Chromium's trace of the headless round (bench/web/trace-top.mjs
+// sums it up).
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
@@ -322,7 +324,15 @@ async function game(session, results) {
   await click(page, '#frmRoundOver-Command1');
   await until(page, `${roundRunning} && /4$/.test(document.querySelector('#Panel5').textContent.trim())`, 'round 4');
   await fullSpeed(page);
+  // BENCH_TRACE=FILE: Chromium's trace of this round (it costs CPU of its own,
+  // so the figures of a traced run are not the ones to compare).
+  const trace = config.browser === 'chrome' && config.name === 'chromium' && process.env.BENCH_TRACE;
+  if (trace) {
+    await page.tracing.start({ path: trace, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline',
+      'toplevel', 'blink', 'cc', 'gpu', 'viz', 'benchmark', 'v8.execute', 'disabled-by-default-devtools.timeline.frame'] });
+  }
   const round = await measure(session, 'round 4, full speed, sound on', SECONDS, (end) => holdUp(page, end));
+  if (trace) await page.tracing.stop();
   await page.keyboard.up('ArrowUp');
   if ((await page.evaluate(roundRunning)) !== true) throw new Error('round 4 ended while it was measured');
   results.scenarios.push(round);
