@@ -14,7 +14,9 @@ const T = Layout.twipsPerPixel;
 const CLIENT_W = Layout.clientWidth / T, CLIENT_H = Layout.clientHeight / T;
 
 const road = $('road'), upper = $('upper'), banner = $('lblStart');
-const roadCtx = road.getContext('2d'), upperCtx = upper.getContext('2d');
+// The road's canvas is painted whole, background and all: opaque, so that the
+// compositor need draw nothing beneath it.
+const roadCtx = road.getContext('2d', { alpha: false }), upperCtx = upper.getContext('2d');
 let background = null;  // the road and verges, which never move
 const bitmaps = {};     // picture id -> canvas
 const carCanvas = document.createElement('canvas');
@@ -26,6 +28,7 @@ let frameStats = null;  // the benchmark's, when it asks
 let shown = emptyFrame(), coming = emptyFrame(), painted = false, haveFrame = false;
 let bannerLeft = null, bannerTop = null;
 let upperEmpty = false;  // the upper canvas holds nothing: nothing to clear
+let upperHidden = false;
 
 onRescale(() => {
   [road, upper].forEach((c) => {
@@ -244,6 +247,11 @@ function paint(f, was) {
   findChanges(was, f);
   paintCanvas(roadDirty, road, f, paintRoad);
   paintCanvas(upperDirty, upper, f, paintUpper);
+  // An empty canvas over the road would still be blended over it every frame.
+  if (upperHidden !== !f.banner) {
+    upperHidden = !f.banner;
+    upper.style.visibility = upperHidden ? 'hidden' : '';
+  }
   upperEmpty = !f.banner;
   painted = true;
   // The banner is an element between the two canvases: what the core put
