@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a task needs: play, test, fuzz or package
-# (each includes play). Does nothing when they are all present. Runs apt as
+# Installs the Debian packages a task needs: play, test, fuzz, package, bench
+# or web (each includes play). Does nothing when they are all present. Runs apt as
 # root, through sudo when there is one; apt's own lines go to a log that is
 # shown only when it fails.
 set -euo pipefail
@@ -22,16 +22,19 @@ fuzz=(clang libclang-rt-14-dev llvm)
 package=(dpkg-dev file git desktop-file-utils appstream appstream-util lintian)
 # The web edition and its journeys in Chromium (npm comes with nodejs); they run
 # in Firefox too where firefox-esr is installed.
+# The benchmarks' yardstick for starting up: another small game, timed beside ours.
+bench=(ri-li)
 web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium)
 
 case "$task" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;
   fuzz) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}") ;;
+  bench) packages=("${play[@]}" "${test[@]}" "${bench[@]}") ;;
   package) packages=("${play[@]}" "${test[@]}" "${package[@]}") ;;
   web) packages=("${play[@]}" "${web[@]}") ;;
-  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}" "${web[@]}") ;;
-  *) echo "usage: $0 [play|test|fuzz|package|web|all]" >&2; exit 2 ;;
+  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}" "${bench[@]}" "${web[@]}") ;;
+  *) echo "usage: $0 [play|test|fuzz|package|bench|web|all]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/PlatformFiles.h"
+#include "files/PlatformFiles.h"
 
 namespace skidpelt::carfiles {
 

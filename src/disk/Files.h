@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "game/PlatformFiles.h"
+#include "files/PlatformFiles.h"
 
 namespace skidpelt::files {
 

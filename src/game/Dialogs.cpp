@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "animals/Animals.h"
 #include "carfiles/CarFile.h"
+#include "game/Species.h"
 #include "skidpelt/Version.h"
 
 namespace skidpelt {
@@ -228,6 +228,10 @@ void WinGameDialog::showbuttons() { buttonsVisible = true; }
 void WinGameDialog::accept() { g_.platform.endProgram(); }
 
 void WinGameDialog::decline() { g_.platform.endProgram(); }
+
+bool isClosed(const ModalDialog& dialog) {
+    return std::visit([](const auto* d) { return d->closed; }, dialog);
+}
 
 SplashWindow::SplashWindow() : versionLine("Version " + VersionText()) {}
 

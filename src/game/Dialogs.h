@@ -122,4 +122,7 @@ public:
 
 std::string VersionText();  // "0.7.1"
 
+// Whether the dialog's model says it is done.
+bool isClosed(const ModalDialog& dialog);
+
 }  // namespace skidpelt

@@ -97,26 +97,13 @@ PictureRef Recorder::loadPicture(const std::string& path) {
     return pic;
 }
 
-void Recorder::runSelectCar(SelectCarDialog& dialog) {
-    Opened open(*this, Modal::SelectCar, &dialog);
-    inner_.runSelectCar(dialog);
-}
-
-void Recorder::runRoundOver(RoundOverDialog& dialog) {
-    noteReport(dialog);
-    if (onRoundEnd) onRoundEnd();
-    Opened open(*this, Modal::RoundOver, &dialog);
-    inner_.runRoundOver(dialog);
-}
-
-void Recorder::runCheat(CheatDialog& dialog) {
-    Opened open(*this, Modal::Cheat, &dialog);
-    inner_.runCheat(dialog);
-}
-
-void Recorder::runAbout(AboutDialog& dialog) {
-    Opened open(*this, Modal::About, &dialog);
-    inner_.runAbout(dialog);
+void Recorder::runModal(ModalDialog dialog) {
+    if (auto* const* report = std::get_if<RoundOverDialog*>(&dialog)) {
+        noteReport(**report);
+        if (onRoundEnd) onRoundEnd();
+    }
+    Opened open(*this, modalKind(dialog), modelOf(dialog));
+    inner_.runModal(dialog);
 }
 
 void Recorder::showMainWindow() {

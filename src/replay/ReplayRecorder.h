@@ -56,10 +56,7 @@ public:
     FolderListing listFolder(const std::string& path) override;
     FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override { inner_.timerChanged(id, enabled, intervalMs); }
-    void runSelectCar(SelectCarDialog& dialog) override;
-    void runRoundOver(RoundOverDialog& dialog) override;
-    void runCheat(CheatDialog& dialog) override;
-    void runAbout(AboutDialog& dialog) override;
+    void runModal(ModalDialog dialog) override;
     void showWinGame(WinGameDialog& dialog) override { inner_.showWinGame(dialog); }
     void showSplash(SplashWindow& splash) override { inner_.showSplash(splash); }
     void destroySplash() override { inner_.destroySplash(); }

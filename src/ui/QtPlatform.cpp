@@ -167,35 +167,16 @@ QWidget* QtPlatform::dialogParent() const {
     return nullptr;
 }
 
-void QtPlatform::runModal(DialogWindow& window) {
+void QtPlatform::runModal(ModalDialog dialog) {
     refresh();  // what led to the dialog shows behind it
-    window.refresh();
-    if (window.modelClosed()) return;
-    window.setModal(true);
-    open_.push_back(&window);
-    window.exec();
-    std::erase(open_, &window);
-    giveFocusBack(window.parentWidget());
-}
-
-void QtPlatform::runSelectCar(SelectCarDialog& dialog) {
-    SelectCarWindow w(dialog, sink(), dialogParent());
-    runModal(w);
-}
-
-void QtPlatform::runRoundOver(RoundOverDialog& dialog) {
-    RoundOverWindow w(dialog, sink(), dialogParent());
-    runModal(w);
-}
-
-void QtPlatform::runCheat(CheatDialog& dialog) {
-    CheatWindow w(dialog, sink(), dialogParent());
-    runModal(w);
-}
-
-void QtPlatform::runAbout(AboutDialog& dialog) {
-    AboutWindow w(dialog, programFolder(), sink(), dialogParent());
-    runModal(w);
+    const std::unique_ptr<DialogWindow> window = makeDialogWindow(dialog, programFolder(), sink(), dialogParent());
+    window->refresh();
+    if (window->modelClosed()) return;
+    window->setModal(true);
+    open_.push_back(window.get());
+    window->exec();
+    std::erase(open_, window.get());
+    giveFocusBack(window->parentWidget());
 }
 
 void QtPlatform::showWinGame(WinGameDialog& dialog) {

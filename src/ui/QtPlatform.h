@@ -56,10 +56,7 @@ public:
     FolderListing listFolder(const std::string& path) override;
     FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override;
-    void runSelectCar(SelectCarDialog& dialog) override;
-    void runRoundOver(RoundOverDialog& dialog) override;
-    void runCheat(CheatDialog& dialog) override;
-    void runAbout(AboutDialog& dialog) override;
+    void runModal(ModalDialog dialog) override;
     void showWinGame(WinGameDialog& dialog) override;
     void showSplash(SplashWindow& splash) override;
     void destroySplash() override;
@@ -81,7 +78,6 @@ public:
     [[noreturn]] void endProgram() override;
 
 private:
-    void runModal(DialogWindow& window);
     InputSink sink();
     void onTimer(TimerId id);
     // Arms the timer's one-shot for the moment its next firing is due.

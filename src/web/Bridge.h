@@ -128,6 +128,9 @@ enum class WindowKind { SKIDPELT_WINDOW_KINDS(SKIDPELT_ENUMERATOR) };
 enum class EventKind { SKIDPELT_EVENT_KINDS(SKIDPELT_ENUMERATOR) };
 enum class MediaOp { SKIDPELT_MEDIA_OPS(SKIDPELT_ENUMERATOR) };
 #undef SKIDPELT_ENUMERATOR
+#define SKIDPELT_COUNT(name, value) +1
+inline constexpr int kWindowKinds = 0 SKIDPELT_WINDOW_KINDS(SKIDPELT_COUNT);
+#undef SKIDPELT_COUNT
 
 // The standard gamepad layout's button numbers (the Gamepad API's), and what
 // the game makes of each; the triggers are read as axes.

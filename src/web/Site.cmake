@@ -32,6 +32,7 @@ file(COPY_FILE /usr/share/doc/fonts-wine/copyright ${SITE}/fonts/COPYING-fonts-w
 
 file(GLOB_RECURSE data RELATIVE ${SITE}/data ${SITE}/data/cars/* ${SITE}/data/graphics/* ${SITE}/data/sounds/*
   ${SITE}/data/music/*)
+list(FILTER data EXCLUDE REGEX "\\.gz$")
 list(SORT data)
 # The page's modules, for the service worker to keep along with the data.
 file(GLOB modules RELATIVE ${SITE} ${SITE}/modules/*.js)

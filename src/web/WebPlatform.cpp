@@ -274,7 +274,7 @@ void WebPlatform::endProgram() {
 
 void WebPlatform::showSplash(SplashWindow& splash) {
     splash_ = &splash;
-    sk_open_window(static_cast<int>(WindowKind::Splash));
+    openWindow(WindowKind::Splash);
     refresh();
 }
 
@@ -284,7 +284,7 @@ void WebPlatform::destroySplash() {
 }
 
 void WebPlatform::showMainWindow() {
-    sk_open_window(static_cast<int>(WindowKind::Main));
+    openWindow(WindowKind::Main);
     if (!loaded_) {
         loaded_ = true;
         game_->Form_Load();
@@ -296,57 +296,60 @@ void WebPlatform::hideMainWindow() { sk_close_window(static_cast<int>(WindowKind
 
 void WebPlatform::showWinGame(WinGameDialog& dialog) {
     winGame_ = &dialog;
-    sk_open_window(static_cast<int>(WindowKind::WinGame));
+    openWindow(WindowKind::WinGame);
     refresh();
 }
 
-void WebPlatform::runSelectCar(SelectCarDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    selectCar_ = &dialog;
-    shownCarImage_ = nullptr;
-    carImageShown_ = false;
-    sk_open_window(static_cast<int>(WindowKind::SelectCar));
-    for (std::size_t i = 0; i < dialog.files.size(); ++i) sk_add_car(static_cast<int>(i), dialog.files[i].c_str());
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::SelectCar));
-    selectCar_ = nullptr;
-    for (const char* id : kCarValues) texts_.erase(id);
-    texts_.erase("frmSelectCar-Text1");
+namespace {
+
+WindowKind windowOf(const ModalDialog& dialog) {
+    struct Of {
+        WindowKind operator()(const SelectCarDialog*) const { return WindowKind::SelectCar; }
+        WindowKind operator()(const RoundOverDialog*) const { return WindowKind::RoundOver; }
+        WindowKind operator()(const CheatDialog*) const { return WindowKind::Cheat; }
+        WindowKind operator()(const AboutDialog*) const { return WindowKind::About; }
+    };
+    return std::visit(Of{}, dialog);
 }
 
-void WebPlatform::runRoundOver(RoundOverDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    roundOver_ = &dialog;
-    sk_open_window(static_cast<int>(WindowKind::RoundOver));
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::RoundOver));
-    roundOver_ = nullptr;
+}  // namespace
+
+void WebPlatform::openModal(const ModalDialog& dialog) {
+    if (auto* const* d = std::get_if<SelectCarDialog*>(&dialog)) {
+        selectCar_ = *d;
+        shownCarImage_ = nullptr;
+        carImageShown_ = false;
+    } else if (auto* const* d = std::get_if<RoundOverDialog*>(&dialog)) {
+        roundOver_ = *d;
+    } else if (auto* const* d = std::get_if<CheatDialog*>(&dialog)) {
+        cheat_ = *d;
+    } else if (auto* const* d = std::get_if<AboutDialog*>(&dialog)) {
+        about_ = *d;
+    }
+    openWindow(windowOf(dialog));
+    if (selectCar_ && std::holds_alternative<SelectCarDialog*>(dialog))
+        for (std::size_t i = 0; i < selectCar_->files.size(); ++i)
+            sk_add_car(static_cast<int>(i), selectCar_->files[i].c_str());
 }
 
-void WebPlatform::runCheat(CheatDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    cheat_ = &dialog;
-    sk_open_window(static_cast<int>(WindowKind::Cheat));
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::Cheat));
-    cheat_ = nullptr;
+void WebPlatform::closeModal(const ModalDialog& dialog) {
+    sk_close_window(static_cast<int>(windowOf(dialog)));
+    std::visit([this](const auto* d) {
+        using Model = std::remove_cv_t<std::remove_pointer_t<decltype(d)>>;
+        if constexpr (std::is_same_v<Model, SelectCarDialog>) selectCar_ = nullptr;
+        else if constexpr (std::is_same_v<Model, RoundOverDialog>) roundOver_ = nullptr;
+        else if constexpr (std::is_same_v<Model, CheatDialog>) cheat_ = nullptr;
+        else about_ = nullptr;
+    }, dialog);
 }
 
-void WebPlatform::runAbout(AboutDialog& dialog) {
+void WebPlatform::runModal(ModalDialog dialog) {
+    refresh();  // what led to the dialog shows behind it
+    if (isClosed(dialog)) return;
+    openModal(dialog);
     refresh();
-    if (dialog.closed) return;
-    about_ = &dialog;
-    sk_open_window(static_cast<int>(WindowKind::About));
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::About));
-    about_ = nullptr;
+    loopUntil([&] { return isClosed(dialog); });
+    closeModal(dialog);
 }
 
 void WebPlatform::messageBox(const std::string& text, const std::string& title) {
@@ -372,15 +375,22 @@ bool WebPlatform::askYesNo(const std::string& text, const std::string& title) {
 
 // --- bringing the page up to date ---
 
-void WebPlatform::setText(const std::string& id, const std::string& text) {
-    auto [it, fresh] = texts_.try_emplace(id, text);
+void WebPlatform::openWindow(WindowKind kind) {
+    written_[static_cast<std::size_t>(kind)] = {};
+    sk_open_window(static_cast<int>(kind));
+}
+
+void WebPlatform::setText(WindowKind in, const std::string& id, const std::string& text) {
+    auto& texts = written_[static_cast<std::size_t>(in)].texts;
+    auto [it, fresh] = texts.try_emplace(id, text);
     if (!fresh && it->second == text) return;
     it->second = text;
     sk_set_text(id.c_str(), text.c_str());
 }
 
-void WebPlatform::setShown(const std::string& id, bool shown) {
-    auto [it, fresh] = shown_.try_emplace(id, shown);
+void WebPlatform::setShown(WindowKind in, const std::string& id, bool shown) {
+    auto& shownNow = written_[static_cast<std::size_t>(in)].shown;
+    auto [it, fresh] = shownNow.try_emplace(id, shown);
     if (!fresh && it->second == shown) return;
     it->second = shown;
     sk_set_shown(id.c_str(), shown ? 1 : 0);
@@ -388,9 +398,9 @@ void WebPlatform::setShown(const std::string& id, bool shown) {
 
 void WebPlatform::refresh() {
     if (splash_) {
-        setText("lblTitle", splash_->titleLine);
-        setText("lblVersion", splash_->versionLine);
-        setText("lblLoading", splash_->loadingLine);
+        setText(WindowKind::Splash, "lblTitle", splash_->titleLine);
+        setText(WindowKind::Splash, "lblVersion", splash_->versionLine);
+        setText(WindowKind::Splash, "lblLoading", splash_->loadingLine);
     }
     if (game_) {
         const Screen& s = game_->screen;
@@ -398,7 +408,7 @@ void WebPlatform::refresh() {
             caption_ = s.caption;
             sk_set_caption(caption_.c_str());
         }
-        for (std::size_t i = 0; i < kPanels.size(); ++i) setText(kPanels[i], s.panels[i]);
+        for (std::size_t i = 0; i < kPanels.size(); ++i) setText(WindowKind::Main, kPanels[i], s.panels[i]);
         const auto gauge = [](int which, const GaugeModel& m, std::array<int, 3>& shown) {
             const std::array<int, 3> now{m.minimum, m.maximum, m.value};
             if (now == shown) return;
@@ -415,8 +425,8 @@ void WebPlatform::refresh() {
             sk_set_checked(kChecks[i], checks[i]);
         }
         const Banner& b = s.banner;
-        setText("lblStart", b.text);
-        setShown("lblStart", b.visible && !b.text.empty());
+        setText(WindowKind::Main, "lblStart", b.text);
+        setShown(WindowKind::Main, "lblStart", b.visible && !b.text.empty());
     }
     refreshDialogs();
 }
@@ -425,8 +435,8 @@ void WebPlatform::refreshDialogs() {
     if (SelectCarDialog* d = selectCar_) {
         const std::array<const std::string*, 5> values{&d->nameText, &d->accelText, &d->brakingText, &d->coastingText,
                                                        &d->damageText};
-        for (std::size_t i = 0; i < values.size(); ++i) setText(kCarValues[i], *values[i]);
-        setText("frmSelectCar-Text1", d->commentsText);
+        for (std::size_t i = 0; i < values.size(); ++i) setText(WindowKind::SelectCar, kCarValues[i], *values[i]);
+        setText(WindowKind::SelectCar, "frmSelectCar-Text1", d->commentsText);
         if (!carImageShown_ || d->image.get() != shownCarImage_) {
             carImageShown_ = true;
             shownCarImage_ = d->image.get();
@@ -436,27 +446,27 @@ void WebPlatform::refreshDialogs() {
             sk_set_checked(("File1-" + std::to_string(i)).c_str(), d->files[i] == d->selectedFile);
     }
     if (RoundOverDialog* d = roundOver_) {
-        setText("frmRoundOver-Label1", d->headline);
-        setText("frmRoundOver-Label5", d->bonus);
+        setText(WindowKind::RoundOver, "frmRoundOver-Label1", d->headline);
+        setText(WindowKind::RoundOver, "frmRoundOver-Label5", d->bonus);
         for (std::size_t k = 0; k < d->rows.size(); ++k) {
             const std::string n = std::to_string(k);
-            setText("frmRoundOver-Label2_" + n, d->rows[k].name);
-            setShown("frmRoundOver-Label2_" + n, d->rows[k].nameVisible);
-            setText("frmRoundOver-Label3_" + n, d->rows[k].count);
+            setText(WindowKind::RoundOver, "frmRoundOver-Label2_" + n, d->rows[k].name);
+            setShown(WindowKind::RoundOver, "frmRoundOver-Label2_" + n, d->rows[k].nameVisible);
+            setText(WindowKind::RoundOver, "frmRoundOver-Label3_" + n, d->rows[k].count);
         }
     }
-    if (CheatDialog* d = cheat_) setText("frmCheat-StatusBar1", d->statusText);
+    if (CheatDialog* d = cheat_) setText(WindowKind::Cheat, "frmCheat-StatusBar1", d->statusText);
     if (AboutDialog* d = about_) {
-        setText("frmAbout-lblVersion", d->versionLine);
+        setText(WindowKind::About, "frmAbout-lblVersion", d->versionLine);
         for (std::size_t i = 0; i < d->credits.size(); ++i)
-            setText("frmAbout-lblCredit" + std::to_string(i + 1), d->credits[i]);
-        setText("frmAbout-lblJoke", d->jokeLine);
+            setText(WindowKind::About, "frmAbout-lblCredit" + std::to_string(i + 1), d->credits[i]);
+        setText(WindowKind::About, "frmAbout-lblJoke", d->jokeLine);
     }
     if (WinGameDialog* d = winGame_) {
-        setText("frmWinGame-Label1", d->headline);
-        setText("frmWinGame-Label2", d->typed);
-        setShown("frmWinGame-Command1", d->buttonsVisible);
-        setShown("frmWinGame-Command2", d->buttonsVisible);
+        setText(WindowKind::WinGame, "frmWinGame-Label1", d->headline);
+        setText(WindowKind::WinGame, "frmWinGame-Label2", d->typed);
+        setShown(WindowKind::WinGame, "frmWinGame-Command1", d->buttonsVisible);
+        setShown(WindowKind::WinGame, "frmWinGame-Command2", d->buttonsVisible);
     }
 }
 

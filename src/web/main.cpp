@@ -10,6 +10,7 @@
 #include "disk/Files.h"
 #include "game/Game.h"
 #include "replay/Replay.h"
+#include "frontend/ListKeys.h"
 #include "frontend/VerifyReplay.h"
 #include "web/WebPlatform.h"
 
@@ -61,6 +62,11 @@ EMSCRIPTEN_KEEPALIVE int sk_picture_height(int id) {
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* sk_picture_argb(int id) {
     const skidpelt::Picture* p = platform ? platform->frames().picture(id) : nullptr;
     return p && !p->argb.empty() ? p->argb.data() : nullptr;
+}
+
+// The row a key moves a list to (frontend/ListKeys.h), as the desktop's lists move.
+EMSCRIPTEN_KEEPALIVE int sk_list_step(int virtualKey, int current, int rows) {
+    return skidpelt::frontend::listStep(virtualKey, current, rows);
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* sk_car_rgba() {

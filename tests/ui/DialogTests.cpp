@@ -55,7 +55,7 @@ TEST_F(DialogTest, SelectCarShowsTheCarClickedAndClosesOnlyByOkOrTheCloseBox) {
         checked = true;
         click(d, "cmdOK");
     });
-    game->platform.runSelectCar(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(model.closed);
 }
@@ -86,7 +86,7 @@ TEST_F(DialogTest, SelectCarKeysPickFromAListWithNothingPickedYet) {
             QTest::keyClick(list, key);
             QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         });
-        game->platform.runSelectCar(model);
+        game->platform.runModal(&model);
         EXPECT_EQ(model.selectedFile, picked) << "key " << key;
     }
 }
@@ -94,7 +94,7 @@ TEST_F(DialogTest, SelectCarKeysPickFromAListWithNothingPickedYet) {
 TEST_F(DialogTest, SelectCarCloseBoxUnloadsIt) {
     SelectCarDialog model(*game);
     onModal([](QWidget* d) { d->close(); });
-    game->platform.runSelectCar(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(model.closed);
 }
 
@@ -118,7 +118,7 @@ TEST_F(DialogTest, RoundOverShowsTheReportAndOkClearsTheCounts) {
         EXPECT_TRUE(d->isVisible()) << "no way out but OK";
         click(d, "Command1");
     });
-    game->platform.runRoundOver(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(model.closed);
     EXPECT_EQ(game->state.smiteCounts[1], 0);
 }
@@ -132,7 +132,7 @@ TEST_F(DialogTest, CheatButtonsSetTheSkill) {
             EXPECT_EQ(child(d, "StatusBar1")->text(), "Skill: 2");
             click(d, ("cmdSkill" + std::to_string(n)).c_str());
         });
-        game->platform.runCheat(model);
+        game->platform.runModal(&model);
         EXPECT_TRUE(model.closed);
         EXPECT_EQ(game->state.skill, n);
     }
@@ -142,7 +142,7 @@ TEST_F(DialogTest, CheatCloseBoxLeavesTheSkill) {
     game->state.skill = 3;
     CheatDialog model(*game);
     onModal([](QWidget* d) { d->close(); });
-    game->platform.runCheat(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(model.closed);
     EXPECT_EQ(game->state.skill, 3);
 }
@@ -159,7 +159,7 @@ TEST_F(DialogTest, AboutShowsItsLinesAndClosesOnOk) {
         EXPECT_TRUE(d->isVisible());
         click(d, "Command1");
     });
-    game->platform.runAbout(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(model.closed);
 }
 
@@ -255,19 +255,19 @@ TEST_F(DialogTest, EnterPressesTheFocusedButtonWhenLetGo) {
         {"the round report's OK",
          [&] {
              onModal([&](QWidget* d) { enterOn(d, "Command1"); });
-             game->platform.runRoundOver(report);
+             game->platform.runModal(&report);
          },
          [&] { return report.closed; }},
         {"About's OK",
          [&] {
              onModal([&](QWidget* d) { enterOn(d, "Command1"); });
-             game->platform.runAbout(about);
+             game->platform.runModal(&about);
          },
          [&] { return about.closed; }},
         {"the skill dialog's 3",
          [&] {
              onModal([&](QWidget* d) { enterOn(d, "cmdSkill3"); });
-             game->platform.runCheat(cheat);
+             game->platform.runModal(&cheat);
          },
          [&] { return game->state.skill == 3; }},
     };
@@ -325,10 +325,10 @@ struct EveryDialog {
     explicit EveryDialog(Game& game) : select(game), report(game), cheat(game) {
         const auto on = [&game](auto f) { return [&game, f] { f(game.platform); }; };
         opens = {
-            {"Select Car", on([this](Platform& p) { p.runSelectCar(select); })},
-            {"the round report", on([this](Platform& p) { p.runRoundOver(report); })},
-            {"About", on([this](Platform& p) { p.runAbout(about); })},
-            {"the skill dialog", on([this](Platform& p) { p.runCheat(cheat); })},
+            {"Select Car", on([this](Platform& p) { p.runModal(&select); })},
+            {"the round report", on([this](Platform& p) { p.runModal(&report); })},
+            {"About", on([this](Platform& p) { p.runModal(&about); })},
+            {"the skill dialog", on([this](Platform& p) { p.runModal(&cheat); })},
             {"a message box", on([](Platform& p) { p.messageBox("Invalid File", "Skidpelt"); })},
             {"the play-again question",
              on([](Platform& p) { p.askYesNo("Do you want to play again?", "Game Over"); })},
@@ -445,7 +445,7 @@ TEST_F(DialogTest, InvalidFileKeepsItsWordsAndOffersWhyAsItsDetails) {
             << "the same words on standard error";
         click(d, "cmdOK");
     });
-    game->platform.runSelectCar(model);
+    game->platform.runModal(&model);
     EXPECT_EQ(text, "Invalid File");
     EXPECT_EQ(title, "Skidpelt");
     EXPECT_EQ(details.toStdString(), "invalid car file " + folder + "/cars/testa.cfo: too short");
