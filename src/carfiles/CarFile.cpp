@@ -138,6 +138,35 @@ std::vector<std::uint8_t> encodeCarFile(const CarRecord& car) {
     return out;
 }
 
+CarTaken takeCarValues(std::span<const std::uint8_t> bytes) {
+    struct Counting : CarRecordSink {
+        int values = 0;
+        void name(std::string v) override { ++values, car.name = std::move(v); }
+        void picture(std::string v) override { ++values, car.picture = std::move(v); }
+        void comments(std::string v) override { ++values, car.comments = std::move(v); }
+        void accel(std::int16_t v) override { ++values, car.accel = v; }
+        void braking(std::int16_t v) override { ++values, car.braking = v; }
+        void coasting(std::int16_t v) override { ++values, car.coasting = v; }
+        void damageLimit(std::int16_t v) override { ++values, car.damageLimit = v; }
+    } sink;
+    const ReadResult result = readCarValues(bytes, sink);
+    return {sink.car, sink.values, result};
+}
+
+std::vector<std::uint8_t> fileAsTaken(const CarTaken& t) {
+    std::vector<std::uint8_t> out = encodeCarFile(t.car);
+    if (t.result == ReadResult::Ok || t.values >= CarTaken::kValues) return out;
+    // The record after the last value read is where the reading stopped.
+    const std::size_t at = static_cast<std::size_t>(t.values) * kRecordSize;
+    if (t.result == ReadResult::TextTooLong) {
+        out.resize(at + 2);
+        putU16(out, at, kMaxTextLength + 1);
+    } else {
+        out.resize(at);
+    }
+    return out;
+}
+
 std::string windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -49,6 +49,7 @@ struct Control {
     bool bare = false;  // the page knows it by its name alone
     const char* file = nullptr;  // an Image's picture, in the data folder
     int points = kDialogPoints;
+    float indent = 0;  // a label's text keeps this far from its box's left edge
 };
 
 struct DialogLayout {
@@ -134,11 +135,13 @@ inline constexpr Control kCheatControls[] = {
 inline constexpr DialogLayout kCheat{"frmCheat", "Cheater!!", 1440, 2310, true, kCheatControls};
 
 inline constexpr Control kAboutControls[] = {
-    {.kind = Label, .name = "lblVersion", .left = 45, .top = 45, .width = 2205, .height = 240},
+    {.kind = Label, .name = "lblVersion", .left = 45, .top = 45, .width = 2205, .height = 240, .indent = 45},
     // Spread evenly from 315 to 1665 twips down.
     {.kind = Label, .name = "lblCredit", .left = 0, .top = 315, .width = 2250, .height = 337.5f, .style = kWraps,
-     .count = 5, .step = 337.5f, .first = 1},
-    {.kind = Label, .name = "lblJoke", .left = 0, .top = 2295, .width = 4050, .height = 195, .style = kStandsOnBottom},
+     .count = 5, .step = 337.5f, .first = 1, .indent = 90},
+    // The lines stand at the window's very edge; their text keeps a margin from it.
+    {.kind = Label, .name = "lblJoke", .left = 0, .top = 2295, .width = 4050, .height = 195, .style = kStandsOnBottom,
+     .indent = 90},
     {.kind = Image, .name = "Image1", .left = 2250, .top = 0, .width = 2970, .height = 1605,
      .caption = "Skidpelt: a car on a road among animals and traffic cones", .file = "graphics/title.png"},
     {.kind = Button, .name = "Command1", .left = 4050, .top = 1980, .width = 1185, .height = 510, .caption = "OK"},

@@ -15,8 +15,8 @@ int refuse(const std::string& file, const std::string& why) {
 }
 
 std::optional<VerifiedReplay> readReplay(const std::string& file) {
-    files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
-    std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
+    FileContents f = files::readRegularFile(file, replay::kMaxReplayBytes);
+    std::string error = f.error == FileError::TooLarge ? "larger than a replay can be"
                         : !f.ok()                             ? files::describe(f.error)
                                                               : "";
     VerifiedReplay r;

@@ -1,9 +1,12 @@
 #pragma once
 // Records a session: the game is built on the recorder, which stands in front of
 // the real platform, and the platform hands every input to hand() instead of to
-// the game. Everything the game asks of the platform is passed on and noted.
+// the game. Everything the game asks of the platform is passed on and noted,
+// held first to what a replay can hold (pictures, listings, files), recorded
+// or not, so that the game meets nothing a replay could not give it again.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -81,6 +84,7 @@ private:
     std::uint64_t now();
     void record(std::uint64_t at, const Record& r);
     std::optional<PictureInfo> describePicture(const std::string& path, const PictureRef& pic);
+    void warnOnce(const std::string& line);
 
     Platform& inner_;
     Clock clock_;
@@ -96,6 +100,7 @@ private:
 
     // The car picture recorded last, which the game loads again after OK.
     std::vector<std::uint8_t> carBytes_;
+    std::set<std::string> warned_;
 };
 
 }  // namespace skidpelt::replay

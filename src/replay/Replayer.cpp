@@ -248,10 +248,18 @@ FileContents Replayer::readFile(const std::string& path, std::size_t maxBytes) {
         return {carfiles::encodeCarFile(clicking_->car), FileError::None};
     }
     const std::string rel = relativePath(path);
-    FileRead f = take<FileRead>("a file");
+    if (reader_.header().format == 2) {
+        FileRead f = take<FileRead>("a file");
+        if (f.path != rel) diverge("the game read the file " + rel + " where the recording has " + f.path);
+        if (f.contents.bytes.size() > maxBytes) diverge("the file " + rel + " is larger than the game reads");
+        return std::move(f.contents);
+    }
+    // What the game took is all there is: a file of which it takes the same.
+    const CarFileRead f = take<CarFileRead>("a car file");
     if (f.path != rel) diverge("the game read the file " + rel + " where the recording has " + f.path);
-    if (f.contents.bytes.size() > maxBytes) diverge("the file " + rel + " is larger than the game reads");
-    return std::move(f.contents);
+    if (f.error != FileError::None) return {{}, f.error};
+    if (f.size > maxBytes) diverge("the file " + rel + " is larger than the game reads");
+    return {carfiles::fileAsTaken(f.taken), FileError::None};
 }
 
 std::string Replayer::userCarFolder() {

@@ -202,6 +202,7 @@ QWidget* DialogWindow::make(const frontend::PlacedControl& c, QWidget* parent, c
             const Qt::Alignment across = row.style & frontend::kCentred ? Qt::AlignHCenter : Qt::AlignLeft;
             l->setAlignment(across | (row.style & frontend::kStandsOnBottom ? Qt::AlignBottom : Qt::AlignTop));
             l->setWordWrap((row.style & frontend::kWraps) != 0);
+            if (row.indent > 0) l->setContentsMargins(px(row.indent), 0, 0, 0);
             w = l;
             break;
         }

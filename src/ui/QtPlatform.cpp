@@ -20,6 +20,7 @@
 #include "ui/DialogWindows.h"
 #include "ui/InputHub.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
 #include "ui/PictureFile.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
@@ -41,17 +42,17 @@ std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post
 
 // A question only its buttons answer: Escape or the close box would say No, and No
 // ends the program.
-class ButtonsOnlyBox : public QMessageBox {
+class ButtonsOnlyBox : public GameMessageBox {
 public:
     ButtonsOnlyBox(const QString& title, const QString& text, StandardButtons buttons, QWidget* parent)
-        : QMessageBox(NoIcon, title, text, buttons, parent) {
+        : GameMessageBox(title, text, buttons, parent) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->matches(QKeySequence::Cancel)) return;
-        QMessageBox::keyPressEvent(event);
+        GameMessageBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
@@ -229,7 +230,7 @@ void QtPlatform::messageBoxWithDetails(const std::string& text, const std::strin
                                        const std::string& details) {
     refresh();
     QWidget* over = dialogParent();
-    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, over);
+    GameMessageBox box(qs(title), qs(text), QMessageBox::Ok, over);
     if (!details.empty()) box.setDetailedText(qs(details));
     box.exec();
     giveFocusBack(over);
@@ -288,7 +289,7 @@ void QtPlatform::endProgram() {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(exitStatus_);
 }
 
 }  // namespace skidpelt::ui

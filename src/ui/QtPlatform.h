@@ -51,6 +51,8 @@ public:
     SplashScreen* splashScreen() const { return splash_; }
     // How many times each timer's firing reached the game, for benchmarks and diagnostics.
     long firings(TimerId id) const { return fired_[static_cast<std::size_t>(id)]; }
+    // What the program ends with when the game ends it.
+    void setExitStatus(int status) { exitStatus_ = status; }
 
     PictureRef loadPicture(const std::string& path) override;
     FolderListing listFolder(const std::string& path) override;
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<WinGameWindow> winGame_;
     SplashScreen* splash_ = nullptr;
     bool loaded_ = false;
+    int exitStatus_ = 0;
     // The local time of day, followed on the monotonic clock between readings.
     std::chrono::steady_clock::time_point dayBase_{};
     double dayBaseSeconds_ = -1;

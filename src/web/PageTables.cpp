@@ -229,7 +229,7 @@ std::string dialogTables() {
                         quoted(r.caption) + ", style: " + quoted(style.empty() ? "" : style.substr(1)) +
                         ", parent: " + (r.parent ? quoted(r.parent) : std::string("null")) +
                         ", file: " + (r.file ? quoted(r.file) : std::string("null")) +
-                        ", points: " + std::to_string(r.points) + " },\n";
+                        ", points: " + std::to_string(r.points) + ", indent: " + number(r.indent) + " },\n";
         }
         controls += "  ]";
         t.raw(std::to_string(num(kind)), "{ name: " + quoted(layout->name) + ", title: " + quoted(layout->title) +

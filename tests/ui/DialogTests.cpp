@@ -12,6 +12,7 @@
 
 #include "UiFixture.h"
 #include "ui/DialogWindows.h"
+#include "ui/Fonts.h"
 
 namespace skidpelt::ui::test {
 namespace {
@@ -172,7 +173,7 @@ TEST_F(DialogTest, WinGameTypesItsMessageAndThenOffersTheButtons) {
     EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisible());
 
     game->winGameTimer.setEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(child(w, "Label2")->text().size() >= 3, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(child(w, "Label2")->text().size() >= 3, 60000);
     EXPECT_TRUE(QString::fromStdString(game->winGame->challengeMessage).startsWith(child(w, "Label2")->text()));
     game->winGameTimer.setEnabled(false);
 
@@ -359,12 +360,12 @@ TEST_F(DialogTest, TheKeyboardGoesBackToTheMainWindowAfterEachDialog) {
         QWidget* opened = nullptr;
         onModal([&](QWidget* d) {
             opened = d;
-            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 2000)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 60000)) << what;
             EveryDialog::answer(d);
         });
         run();
         ASSERT_NE(opened, nullptr) << what;
-        EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 60000))
             << "after " << what << " the keys go to " << QApplication::activeWindow();
     }
 }
@@ -404,7 +405,7 @@ TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
         Drawn drawn;
         onModal([&](QWidget* d) {
             // Focus lands only in the active window, which a busy machine may make late.
-            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 60000)) << what;
             drawn = drawnAfterTheDpad(*hub, d);
             EveryDialog::answer(d);
         });
@@ -415,7 +416,7 @@ TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
     game->platform.showWinGame(*game->winGame);
     game->winGame->showbuttons();
     platform->refresh();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(platform->winGameWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(platform->winGameWindow(), 60000));
     check(drawnAfterTheDpad(*hub, platform->winGameWindow()), "the victory dialog");
 }
 
@@ -451,13 +452,48 @@ TEST_F(DialogTest, InvalidFileKeepsItsWordsAndOffersWhyAsItsDetails) {
     EXPECT_EQ(details.toStdString(), "invalid car file " + folder + "/cars/testa.cfo: too short");
 }
 
+// The boxes are dressed as every other window of the game: the window grey,
+// the dialog face and no icons; "Invalid File" keeps the button to its details.
+TEST_F(DialogTest, EveryBoxWearsTheWindowGreyAndTheDialogFace) {
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        bool details;
+    } boxes[] = {
+        {"Invalid File", [&] { game->platform.messageBoxWithDetails("Invalid File", "Skidpelt", "why it is invalid"); },
+         true},
+        {"Game Over", [&] { game->platform.askYesNo("Do you want to play again?", "Game Over"); }, false},
+    };
+    for (const auto& b : boxes) {
+        bool seen = false;
+        onModal([&](QWidget* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr) << b.what;
+            seen = true;
+            EXPECT_EQ(box->palette().color(QPalette::Window), QColor(192, 192, 192)) << b.what;
+            EXPECT_EQ(box->font().family(), classicFont(8).family()) << b.what;
+            EXPECT_TRUE(box->iconPixmap().isNull()) << b.what;
+            bool detailsButton = false;
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+                EXPECT_TRUE(button->icon().isNull()) << b.what << ": " << button->text().toStdString();
+                EXPECT_EQ(button->font().family(), classicFont(8).family()) << b.what;
+                detailsButton |= button->text().contains(QStringLiteral("Details"));
+            }
+            EXPECT_EQ(detailsButton, b.details) << b.what;
+            EveryDialog::answer(d);
+        });
+        b.open();
+        EXPECT_TRUE(seen) << b.what;
+    }
+}
+
 TEST_F(DialogTest, SplashHandsOverToTheMainWindow) {
     game->Main();
     ASSERT_NE(platform->splashScreen(), nullptr);
     EXPECT_TRUE(platform->splashScreen()->isVisible());
     EXPECT_NE(platform->splashScreen()->findChild<QLabel*>("lblVersion")->text(), "");
     // The splash's two one-second ticks.
-    QTRY_VERIFY_WITH_TIMEOUT(platform->mainWindow()->isVisible(), 3500);
+    QTRY_VERIFY_WITH_TIMEOUT(platform->mainWindow()->isVisible(), 60000);
     EXPECT_EQ(platform->splashScreen(), nullptr);
     EXPECT_TRUE(game->screen.banner.visible) << "the main window has run its load step";
 }

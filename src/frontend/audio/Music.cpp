@@ -34,10 +34,7 @@ struct Rendition {
 
 namespace {
 
-// The music's level before the effects go on top. With the effects' own level
-// (Audio.cpp) the sum keeps clear of full scale; the limiter only catches a
-// soundfont louder than the ones we measured.
-constexpr double kMusicGain = 0.3;
+// The limiter only catches a soundfont louder than the ones we measured.
 constexpr float kMusicCeiling = 0.5f;
 constexpr float kLimiterRelease = 0.9998f;  // per frame: back to full level in about a second
 
@@ -333,26 +330,28 @@ void MusicBus::restorePrograms(const Sequence& tune) {
     }
 }
 
-void MusicBus::dispatch(const SequenceEvent& e) {
+void sendToSynth(fluid_synth_t* synth, const SequenceEvent& e) {
     const int ch = e.status & 0x0f;
     switch (e.status & 0xf0) {
-        case 0x80: fluid_synth_noteoff(synth_, ch, e.data1); break;
+        case 0x80: fluid_synth_noteoff(synth, ch, e.data1); break;
         case 0x90:
-            if (e.data2) fluid_synth_noteon(synth_, ch, e.data1, e.data2);
-            else fluid_synth_noteoff(synth_, ch, e.data1);
+            if (e.data2) fluid_synth_noteon(synth, ch, e.data1, e.data2);
+            else fluid_synth_noteoff(synth, ch, e.data1);
             break;
-        case 0xa0: fluid_synth_key_pressure(synth_, ch, e.data1, e.data2); break;
-        case 0xb0: {
-            fluid_synth_cc(synth_, ch, e.data1, e.data2);
-            const int slot = e.data1 == 7 ? 0 : e.data1 == 10 ? 1 : e.data1 == 91 ? 2 : e.data1 == 93 ? 3 : -1;
-            if (slot >= 0) kept_[std::size_t(ch)][std::size_t(slot)] = e.data2 + 1;
-            break;
-        }
-        case 0xc0: fluid_synth_program_change(synth_, ch, e.data1); break;
-        case 0xd0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
-        case 0xe0: fluid_synth_pitch_bend(synth_, ch, e.data2 << 7 | e.data1); break;
+        case 0xa0: fluid_synth_key_pressure(synth, ch, e.data1, e.data2); break;
+        case 0xb0: fluid_synth_cc(synth, ch, e.data1, e.data2); break;
+        case 0xc0: fluid_synth_program_change(synth, ch, e.data1); break;
+        case 0xd0: fluid_synth_channel_pressure(synth, ch, e.data1); break;
+        case 0xe0: fluid_synth_pitch_bend(synth, ch, e.data2 << 7 | e.data1); break;
         default: break;
     }
+}
+
+void MusicBus::dispatch(const SequenceEvent& e) {
+    sendToSynth(synth_, e);
+    if ((e.status & 0xf0) != 0xb0) return;
+    const int slot = e.data1 == 7 ? 0 : e.data1 == 10 ? 1 : e.data1 == 91 ? 2 : e.data1 == 93 ? 3 : -1;
+    if (slot >= 0) kept_[std::size_t(e.status & 0x0f)][std::size_t(slot)] = e.data2 + 1;
 }
 
 void MusicBus::renderJob(const Job& job) {

@@ -30,6 +30,13 @@ struct SoundFontChoice {
 };
 SoundFontChoice soundFontsToTry();
 
+// The synthesiser's gain: the music's level before the effects go on top. With
+// the effects' own level (Audio.cpp) the sum keeps clear of full scale.
+inline constexpr double kMusicGain = 0.3;
+
+// Hands one channel message of a tune to the synthesiser, as the music plays it.
+void sendToSynth(fluid_synth_t* synth, const SequenceEvent& e);
+
 // A tune as the synthesiser plays it from a quiet start: the tune itself, then
 // its last notes and the reverb ringing on until all is still. The renderer
 // writes it front to back; the audio thread reads what is written.

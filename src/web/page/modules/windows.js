@@ -89,6 +89,7 @@ function build(kind, on) {
     const e = makers[c.kind](c);
     e.id = c.id;
     e.style.cssText += box(c.left, c.top, c.width, c.height);
+    if (c.indent) e.style.cssText += 'box-sizing:border-box;padding-left:' + c.indent / T + 'px';
     if (c.kind === 'Button' && on[c.name]) e.addEventListener('click', on[c.name]);
     (c.parent ? byName[c.parent] : d.body).appendChild(e);
     byName[c.name] = e;
