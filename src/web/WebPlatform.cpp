@@ -19,6 +19,10 @@ constexpr std::array<const char*, 5> kCarValues{"frmSelectCar-Label2", "frmSelec
 
 int op(MediaOp o) { return static_cast<int>(o); }
 
+// The most firings of one timer taken together: two display frames' worth of
+// the tick at full speed.
+constexpr int kFiringsAtOnce = 8;
+
 }  // namespace
 
 // --- players ---
@@ -196,9 +200,20 @@ void WebPlatform::onTimer(TimerId id) {
     if (!phase.running()) return;
     const double now = clockMs();
     if (now < phase.due() - 0.5) return arm(i, now);  // woke early: wait for the rest
-    phase.fired(now);
-    arm(i, now);
-    hand(replay::TimerFired{id});
+    // The page wakes a timer due every few milliseconds once a display frame
+    // (timers.js): the firings that came due since then run together, each in
+    // its place, so that the tick keeps its pace. A longer wait than a few
+    // frames' firings is the page's being held up, and is dropped as the
+    // desktop drops it.
+    for (int burst = 1;; ++burst) {
+        const bool last = burst == kFiringsAtOnce || phase.due() + phase.interval() > now + 0.5;
+        phase.fired(last ? now : phase.due());
+        arm(i, now);
+        ++fired_[i];
+        hand(replay::TimerFired{id});
+        // The firing may have stopped the timer, changed it, or ended the program.
+        if (last || ended_ || !phase.running() || phase.due() > now + 0.5) break;
+    }
 }
 
 // --- pictures, sounds, measures ---
