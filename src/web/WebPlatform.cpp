@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -61,7 +62,7 @@ void WebPlatform::attach(Game& game) {
     wav_.onDone([this] { hand(replay::PlayerDone{replay::Player::Wav}); });
 }
 
-double WebPlatform::clockMs() const { return emscripten_get_now(); }
+double WebPlatform::clockMs() const { return moment_ >= 0 ? moment_ : emscripten_get_now(); }
 
 WebPlatform::Event WebPlatform::next() {
     std::int32_t f[4] = {0, 0, 0, 0};
@@ -86,7 +87,10 @@ void WebPlatform::loopUntil(const std::function<bool()>& done) {
     while (!done()) dispatch(next());
 }
 
-bool WebPlatform::hand(const replay::Input& in) { return recorder_.hand(in); }
+bool WebPlatform::hand(const replay::Input& in) {
+    lastHanded_ = std::max(lastHanded_, clockMs());
+    return recorder_.hand(in);
+}
 
 void WebPlatform::dispatch(const Event& e) {
     if (ended_) return;
@@ -207,10 +211,12 @@ void WebPlatform::onTimer(TimerId id) {
     // desktop drops it.
     for (int burst = 1;; ++burst) {
         const bool last = burst == kFiringsAtOnce || phase.due() + phase.interval() > now + 0.5;
-        phase.fired(last ? now : phase.due());
+        if (!last) moment_ = std::max(phase.due(), lastHanded_);
+        phase.fired(last ? now : moment_);
         arm(i, now);
         ++fired_[i];
         hand(replay::TimerFired{id});
+        moment_ = -1;
         // The firing may have stopped the timer, changed it, or ended the program.
         if (last || ended_ || !phase.running() || phase.due() > now + 0.5) break;
     }

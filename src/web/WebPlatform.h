@@ -145,6 +145,11 @@ private:
     PagePlayer wav_{1};
     std::array<TimerPhase, kTimerCount> phases_{};
     std::array<long, kTimerCount> fired_{};
+    // While a firing that came due before the page woke is handed over: the
+    // moment it was due, or the last moment handed, whichever is later, so
+    // that its record and what it changes keep their own time.
+    double moment_ = -1;
+    double lastHanded_ = 0;
     frontend::HeldKeys held_;
     frontend::PadMapper pads_;
     bool hidden_ = false;
