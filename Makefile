@@ -41,9 +41,9 @@ web:
 	$(call configure,web,build-wasm)
 	@cmake --build --preset web -j $(JOBS)
 
+# Served as web hosts serve it: the precompressed files to browsers that take them.
 serve-web: web
-	@echo "Skidpelt in the browser: http://127.0.0.1:$(WEB_PORT)/"
-	@exec python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
+	@exec node scripts/serve-web.mjs build-web $(WEB_PORT)
 
 # The core's tests under node, then the journeys in Chromium and Firefox.
 test-web: web
@@ -51,6 +51,7 @@ test-web: web
 	@tests/web/run-journeys.sh
 
 bench: build
+	@scripts/install-deps.sh bench
 	build/skidpelt-bench
 
 # The web edition's tick beside the native one, and the page in Chromium.
@@ -60,6 +61,7 @@ bench-web: web
 	@printf 'WebAssembly: '; node build-wasm/skidpelt-tick-loop.js
 	@tests/web/run-journeys.sh --only-install
 	@node bench/web/page-bench.mjs
+	@node bench/web/storage-bench.mjs
 
 fuzz:
 	@scripts/install-deps.sh fuzz

@@ -20,6 +20,10 @@ double nowMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+// The window may close under the benchmark: an image of it then fails, which
+// grab() says by its empty row, where Xlib's default handler would end the program.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 std::vector<unsigned long> grab(Display* d, const WatchedRow& row) {
     std::vector<unsigned long> out;
     XImage* image = XGetImage(d, row.window, row.left, row.y, unsigned(row.right - row.left), 1, AllPlanes, ZPixmap);
@@ -37,6 +41,7 @@ std::vector<unsigned long> grab(Display* d, const WatchedRow& row) {
 
 KeyToPixel measureKeyToPixel(const WatchedRow& row, int presses) {
     KeyToPixel result;
+    XSetErrorHandler(ignoreXError);
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         result.error = "no_display";

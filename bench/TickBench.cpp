@@ -2,8 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <new>
+#include <unistd.h>
 
 #include "FullField.h"
 #ifdef SKIDPELT_BENCH_PAINT
@@ -14,7 +17,19 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
-}
+
+// The console's report, and a benchmark that fails fails the program.
+class ErrorCountingReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only for a terminal, as the library's own choice does.
+    ErrorCountingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    int errors = 0;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) errors += run.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+}  // namespace
 
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -69,10 +84,12 @@ int main(int argc, char** argv) {
 #endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 #ifdef SKIDPELT_BENCH_PAINT
     skidpelt::test::endBenchApp();
 #endif
-    return 0;
+    if (reporter.errors) std::fprintf(stderr, "skidpelt-bench: %d benchmark(s) failed\n", reporter.errors);
+    return reporter.errors ? 1 : 0;
 }

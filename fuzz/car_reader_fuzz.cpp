@@ -1,6 +1,7 @@
 // The car reader from any bytes: the file read and the in-memory read agree,
-// a good read encodes back to the same values, an accepted picture path stays
-// inside the cars folder, and the text shown is valid UTF-8 that converts back.
+// what a replay keeps of it reads back the same, a good read encodes back to
+// the same values, an accepted picture path stays inside the cars folder, and
+// the text shown is valid UTF-8 that converts back.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -121,6 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(fromMemory.delivered == fromFile.delivered && fromMemory.car == fromFile.car,
           "file and memory reads disagree on the values");
     check((inMemory == ReadResult::Ok) == (fromMemory.delivered == 7), "a good read delivers all seven values");
+    // A replay keeps what the reader took; the file made of it reads the same.
+    const CarTaken taken = takeCarValues({data, size});
+    check(taken.values == fromMemory.delivered && taken.result == inMemory, "taken otherwise than read");
+    check(takeCarValues(fileAsTaken(taken)) == taken, "the file made of what was taken reads otherwise");
 
     const CarRecord& car = fromMemory.car;
     for (const std::string* t : {&car.name, &car.picture, &car.comments}) {

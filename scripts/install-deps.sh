@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a task needs: play, test, fuzz or package
-# (each includes play). Does nothing when they are all present. Runs apt as
+# Installs the Debian packages a task needs: play, test, fuzz, package, bench
+# or web (each includes play). Does nothing when they are all present. Runs apt as
 # root, through sudo when there is one; apt's own lines go to a log that is
 # shown only when it fails.
 set -euo pipefail
@@ -14,12 +14,14 @@ play=(
   libgif-dev libxcb1-dev fonts-wine
 )
 test=(
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst6
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst6 libxdamage1
   fluid-soundfont-gm
 )
 # llvm: the llvm-profdata and llvm-cov that report the fuzz targets' line coverage.
 fuzz=(clang libclang-rt-14-dev llvm)
 package=(dpkg-dev file git desktop-file-utils appstream appstream-util lintian)
+# The benchmarks' yardstick for starting up: another small game, timed beside ours.
+bench=(ri-li)
 # The web edition and its journeys in Chromium and Firefox; npm below.
 web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium firefox-esr)
 
@@ -27,10 +29,11 @@ case "$task" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;
   fuzz) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}") ;;
+  bench) packages=("${play[@]}" "${test[@]}" "${bench[@]}") ;;
   package) packages=("${play[@]}" "${test[@]}" "${package[@]}") ;;
   web) packages=("${play[@]}" "${web[@]}") ;;
-  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}" "${web[@]}") ;;
-  *) echo "usage: $0 [play|test|fuzz|package|web|all]" >&2; exit 2 ;;
+  all) packages=("${play[@]}" "${test[@]}" "${fuzz[@]}" "${package[@]}" "${bench[@]}" "${web[@]}") ;;
+  *) echo "usage: $0 [play|test|fuzz|package|bench|web|all]" >&2; exit 2 ;;
 esac
 
 missing=()

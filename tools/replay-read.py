@@ -15,7 +15,8 @@ MAGIC = bytes([0x89, 0x53, 0x4B, 0x52, 0x0D, 0x0A, 0x1A, 0x0A])
 MAX_PAUSE = 366 * 86_400_000
 MAX_NAME, MAX_CAR_TEXT = 4096, 126
 MAX_NAMES, MAX_FILE, MAX_PICTURE, MAX_EXTENSION, MAX_HEADER_EXTENSION = 65536, 1 << 20, 8 << 20, 1 << 20, 65536
-MAX_SIDE = 4096
+MAX_SIDE_BEFORE_3, MAX_PIXELS = 4096, 1 << 21
+FORMATS = (1, 2, 3)
 ENDINGS = ["still running", "won", "lost: out of time", "lost: wrecked"]
 ARROWS = {0: 37, 1: 38, 2: 39, 3: 40}
 
@@ -26,7 +27,7 @@ class Bad(Exception):
 
 class Bytes:
     def __init__(self, data):
-        self.data, self.pos = data, 0
+        self.data, self.pos, self.format = data, 0, 0
 
     def take(self, n):
         if self.pos + n > len(self.data):
@@ -101,7 +102,11 @@ class Bytes:
         if kind == 0:
             return None
         w, h = self.varint(), self.varint()
-        if w > MAX_SIDE or h > MAX_SIDE:
+        if self.format < 3:
+            fits = w <= MAX_SIDE_BEFORE_3 and h <= MAX_SIDE_BEFORE_3
+        else:
+            fits = w <= MAX_PIXELS and h <= MAX_PIXELS and w * h <= MAX_PIXELS
+        if not fits:
             raise Bad("a picture of %d x %d at byte %d" % (w, h, self.pos))
         kept = self.take(self.length(MAX_PICTURE, "a picture's bytes")) if kind == 2 else b""
         return (kind, w, h, len(kept))
@@ -129,6 +134,30 @@ def file_read(b):
     path = b.text(MAX_NAME, "a path")
     error = b.code(6, "a file error of")
     return path, error, (len(b.take(b.length(MAX_FILE, "a file"))) if error == 0 else None)
+
+
+CAR_ENDINGS = {1: "a text is longer than 126 bytes", 2: "too short"}
+
+
+def car_file_read(b):
+    path = b.text(MAX_NAME, "a path")
+    error = b.code(6, "a file error of")
+    if error != 0:
+        return path, error
+    at = b.pos
+    size = b.varint()
+    if size > MAX_FILE:
+        raise Bad("a car file of %d bytes at byte %d" % (size, at))
+    digest = b.take(32).hex()
+    n = b.code(8, "a count of car values of")
+    values = [b.text(MAX_CAR_TEXT, "a car text") if i < 3 else b.i16() for i in range(n)]
+    why = None
+    if n < 7:
+        stop = b.u8()
+        if stop not in CAR_ENDINGS or (stop == 1 and n >= 3):
+            raise Bad("a car file read to value %d ending %d at byte %d" % (n, stop, b.pos - 1))
+        why = CAR_ENDINGS[stop]
+    return path, size, digest, values, why
 
 
 def end(b):
@@ -165,33 +194,34 @@ def metrics(b):
 
 # kind: (name, formats, has a pause, the fields after the pause, or before it for a timer)
 RECORDS = {
-    0x01: ("timer fired", (1, 2), True, lambda b: b.code(5, "timer")),
-    0x02: ("key down", (1, 2), True, lambda b: key(b, "a key down")),
-    0x03: ("key up", (1, 2), True, lambda b: key(b, "a key up")),
-    0x04: ("menu", (1, 2), True, lambda b: b.code(6, "menu command")),
-    0x05: ("player done", (1, 2), True, lambda b: b.code(2, "player")),
-    0x06: ("main window closed", (1, 2), True, None),
+    0x01: ("timer fired", (1, 2, 3), True, lambda b: b.code(5, "timer")),
+    0x02: ("key down", (1, 2, 3), True, lambda b: key(b, "a key down")),
+    0x03: ("key up", (1, 2, 3), True, lambda b: key(b, "a key up")),
+    0x04: ("menu", (1, 2, 3), True, lambda b: b.code(6, "menu command")),
+    0x05: ("player done", (1, 2, 3), True, lambda b: b.code(2, "player")),
+    0x06: ("main window closed", (1, 2, 3), True, None),
     0x07: ("car selected", (1,), True, car_selected),
-    0x08: ("car cancel", (1, 2), True, None),
-    0x09: ("car OK", (1, 2), True, None),
-    0x0A: ("car close box", (1, 2), True, None),
-    0x0B: ("report OK", (1, 2), True, None),
-    0x0C: ("skill chosen", (1, 2), True, skill),
-    0x0D: ("skill close box", (1, 2), True, None),
-    0x0E: ("About OK", (1, 2), True, None),
-    0x0F: ("play-again answer", (1, 2), True, lambda b: b.yes()),
-    0x10: ("message OK", (1, 2), True, None),
-    0x11: ("victory button", (1, 2), True, lambda b: b.yes()),
-    0x12: ("car clicked", (2,), True, lambda b: b.text(MAX_NAME, "a name")),
+    0x08: ("car cancel", (1, 2, 3), True, None),
+    0x09: ("car OK", (1, 2, 3), True, None),
+    0x0A: ("car close box", (1, 2, 3), True, None),
+    0x0B: ("report OK", (1, 2, 3), True, None),
+    0x0C: ("skill chosen", (1, 2, 3), True, skill),
+    0x0D: ("skill close box", (1, 2, 3), True, None),
+    0x0E: ("About OK", (1, 2, 3), True, None),
+    0x0F: ("play-again answer", (1, 2, 3), True, lambda b: b.yes()),
+    0x10: ("message OK", (1, 2, 3), True, None),
+    0x11: ("victory button", (1, 2, 3), True, lambda b: b.yes()),
+    0x12: ("car clicked", (2, 3), True, lambda b: b.text(MAX_NAME, "a name")),
     0x20: ("car list", (1,), False, lambda b: [b.text(MAX_NAME, "a name") for _ in range(b.length(MAX_NAMES, "a list"))]),
-    0x21: ("picture loaded", (1, 2), False, lambda b: (b.text(MAX_NAME, "a path"), b.picture(4))),
-    0x22: ("text measured", (1, 2), False, lambda b: (b.f32(), b.f32())),
-    0x23: ("metrics changed", (1, 2), False, metrics),
+    0x21: ("picture loaded", (1, 2, 3), False, lambda b: (b.text(MAX_NAME, "a path"), b.picture(4))),
+    0x22: ("text measured", (1, 2, 3), False, lambda b: (b.f32(), b.f32())),
+    0x23: ("metrics changed", (1, 2, 3), False, metrics),
     0x24: ("folder found", (1,), False, lambda b: (b.text(MAX_NAME, "a path"), b.yes())),
-    0x25: ("folder listed", (2,), False, listing),
+    0x25: ("folder listed", (2, 3), False, listing),
     0x26: ("file read", (2,), False, file_read),
-    0x27: ("car folder", (2,), False, lambda b: b.code(3, "a car folder of kind")),
-    0x30: ("end", (1, 2), True, end),
+    0x27: ("car folder", (2, 3), False, lambda b: b.code(3, "a car folder of kind")),
+    0x28: ("car file read", (3,), False, car_file_read),
+    0x30: ("end", (1, 2, 3), True, end),
 }
 
 
@@ -202,8 +232,9 @@ def read(data, show=None):
         raise Bad("not a replay (wrong magic)")
     b.take(8)
     fmt = b.u16()
-    if fmt not in (1, 2):
+    if fmt not in FORMATS:
         raise Bad("format %d" % fmt)
+    b.format = fmt
     b.u16(), b.u16(), b.u16(), b.u64()
     if b.u32() >= 86_400_000:
         raise Bad("a time of day past midnight")

@@ -1,91 +1,505 @@
-// The web edition's figures in headless Chromium, on the page served from
-// build-web on 127.0.0.1: navigation to the splash, what a first visit
-// transfers (and gzipped, as a web host would send it), and a round at full
-// speed: frames a second, the page's paint times, the renderer's CPU.
+// The web edition in the browsers, served from build-web on 127.0.0.1 as a web
+// host serves it (precompressed files where the browser takes them). For each
+// browser: round 4 at full speed with Up held, beside two floor pages measured
+// in the same run (a page that does nothing, and a bare canvas painted every
+// frame); the start screen, Select Car open there and a paused round, with
+// sound on as a player has it. CPU is read from /proc for every process of the
+// browser, by kind, beside what the browser itself reports. Then Lighthouse on
+// its mobile profile.
 //   node bench/web/page-bench.mjs
-import http from 'node:http';
+// BENCH_PORT the server's port (0: any free one); BENCH_SECONDS how long the
+// rounds and the painter are measured (20), BENCH_IDLE_SECONDS the pages where
+// nothing moves (10); BENCH_ONLY a comma-separated choice of chromium,
+// chromium-phone, chromium-headed, firefox, lighthouse; BENCH_DISPLAY the X
+// display for the headed browser (else Xvfb picks a free one);
+// BENCH_LIGHTHOUSE_RUNS (3); BENCH_JSON a file for every figure; BENCH_TRACE a
+// file for Chromium's trace of the headless round (bench/web/trace-top.mjs
+// sums it up).
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
+import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { createSiteServer } from '../../scripts/serve-web.mjs';
+import { sample, cpuBetween, memory, KINDS } from './procs.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.join(root, 'build-web');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.json': 'application/json', '.webmanifest': 'application/manifest+json' };
-const sent = new Map();  // path -> bytes
-const server = http.createServer((req, res) => {
-  const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html');
-  const file = path.join(site, path.normalize(rel));
-  if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) return res.writeHead(404).end();
-  sent.set(rel, fs.statSync(file).size);
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
+const env = (name, fallback) => (process.env[name] === undefined || process.env[name] === '' ? fallback : process.env[name]);
+const SECONDS = Number(env('BENCH_SECONDS', 20));
+const IDLE_SECONDS = Number(env('BENCH_IDLE_SECONDS', 10));
+const PORT = Number(env('BENCH_PORT', 0));
+const ONLY = env('BENCH_ONLY', 'chromium,chromium-phone,chromium-headed,firefox,lighthouse').split(',');
+const LIGHTHOUSE_RUNS = Number(env('BENCH_LIGHTHOUSE_RUNS', 3));
+const KEY_REPEAT_MS = 33;
+const SETTLE_MS = 1500;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- the floor: what the browser costs with next to nothing to do ---
+const FLOOR = {
+  '/bench/idle.html': '<!doctype html><html lang="en"><title>Idle</title><p>Nothing happens here.</p></html>',
+  // One fill and seven rectangles each animation frame on a 655x440 CSS px
+  // canvas at the page's devicePixelRatio, and nothing else.
+  '/bench/painter.html': `<!doctype html><html lang="en"><title>Painter</title>
+<style>body{margin:0}canvas{width:655px;height:440px;display:block}</style><canvas></canvas>
+<script>
+const c = document.querySelector('canvas'), d = devicePixelRatio;
+c.width = Math.round(655 * d);
+c.height = Math.round(440 * d);
+const g = c.getContext('2d');
+let n = 0;
+function frame() {
+  g.fillStyle = '#3a8a2e';
+  g.fillRect(0, 0, c.width, c.height);
+  for (let i = 0; i < 7; ++i) {
+    g.fillStyle = i % 2 ? '#fff' : '#000';
+    g.fillRect((i * 90 * d) % c.width, ((n * 3 + i * 60) * d) % c.height, 32 * d, 64 * d);
+  }
+  ++n;
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script></html>`,
+};
+const sent = new Map();
+const server = createSiteServer(site, {
+  sent,
+  extra(req, res) {
+    const page = FLOOR[new URL(req.url, 'http://host').pathname];
+    if (!page) return false;
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(page);
+    return true;
+  },
 });
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
+await new Promise((resolve, reject) => {
+  server.once('error', reject);
+  server.listen(PORT, '127.0.0.1', resolve);
+});
 const base = `http://127.0.0.1:${server.address().port}/`;
 
-const asRoot = process.getuid?.() === 0;
-const browser = await puppeteer.launch({ headless: true, executablePath: '/usr/bin/chromium',
-  args: [...(asRoot ? ['--no-sandbox'] : []), '--mute-audio', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run'] });
-const page = await browser.newPage();
-await page.setViewport({ width: 1100, height: 800 });
-await page.evaluateOnNewDocument(() => {
-  window.skidpeltSplashShown = () => { window.splashAt = performance.now(); };
-});
-await page.goto(base, { waitUntil: 'load' });
-await page.waitForFunction(() => window.splashAt !== undefined);
-const toSplash = await page.evaluate(() => window.splashAt);
-// The main window up with its banner, whatever key the banner names.
-await page.waitForFunction(() => !document.querySelector('#frmSkidpelt').hidden && !document.querySelector('#lblStart').hidden,
-  { timeout: 15000 });
-
-// A round at full speed.
-await page.click('#mnuFile');
-await page.click('#mnuNew');
-const row = await page.waitForSelector('xpath/.//li[text()="stinger.cfo"]');
-await row.click();
-await page.click('#cmdOK');
-await page.waitForFunction(() => document.querySelector('#lblStart').hidden, { timeout: 10000 });
-for (let i = 0; i < 40; ++i) await page.keyboard.press('ArrowUp');
-const cdp = await page.createCDPSession();
-await cdp.send('Performance.enable');
-const cpu = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-await page.evaluate(() => {
-  SkidpeltPage.benchFrames(true);
-  window.rafTimes = [];
-  const tick = (t) => { window.rafTimes.push(t); if (window.rafTimes.length < 100000) requestAnimationFrame(tick); };
-  requestAnimationFrame(tick);
-});
-const cpu0 = await cpu();
-const wall0 = Date.now();
-for (let i = 0; i < 16; ++i) {
-  await page.keyboard.press('ArrowUp');  // coasting takes a little off each second
-  await new Promise((r) => setTimeout(r, 250));
+// --- in every page, before its own scripts: frames as the page draws them ---
+// Each animation frame's callbacks timed together (the page's own work for the
+// frame), and when the splash first shows.
+function frameWatch() {
+  const raf = window.requestAnimationFrame.bind(window);
+  const w = (window.__bench = { on: false, times: [], work: [], splashAt: undefined });
+  let frameAt = -1;
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    if (!w.on) return cb(t);
+    const t0 = performance.now();
+    try {
+      cb(t);
+    } finally {
+      const dt = performance.now() - t0;
+      if (t !== frameAt) {
+        frameAt = t;
+        w.times.push(t);
+        w.work.push(dt);
+      } else {
+        w.work[w.work.length - 1] += dt;
+      }
+    }
+  });
+  w.start = () => { w.times = []; w.work = []; w.on = true; };
+  w.stop = () => { w.on = false; return { times: w.times, work: w.work }; };
+  new MutationObserver(() => {
+    const s = document.getElementById('frmSplash');
+    if (s && !s.hidden && w.splashAt === undefined) w.splashAt = performance.now();
+  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['hidden'] });
 }
-const wall = (Date.now() - wall0) / 1000;
-const busy = (await cpu()) - cpu0;
-const { paints, rafs, speed } = await page.evaluate(() => ({
-  paints: SkidpeltPage.benchFrames(false).slice(), rafs: window.rafTimes.slice(),
-  speed: document.querySelector('#Gauge1').getAttribute('aria-valuenow') }));
-await browser.close();
-server.close();
 
 const quantile = (xs, q) => {
   const s = [...xs].sort((a, b) => a - b);
-  return s.length ? s[Math.min(s.length - 1, Math.floor(q * s.length))] : NaN;
+  return s.length ? s[Math.min(s.length - 1, Math.max(0, Math.ceil(q * s.length) - 1))] : NaN;
 };
-let raw = 0, gz = 0;
-for (const rel of sent.keys()) {
-  const bytes = fs.readFileSync(path.join(site, rel));
-  raw += bytes.length;
-  gz += zlib.gzipSync(bytes, { level: 9 }).length;
+function frameFigures({ times, work }) {
+  const gaps = times.slice(1).map((t, i) => t - times[i]);
+  const span = times.length > 1 ? (times.at(-1) - times[0]) / 1000 : NaN;
+  return { fps: (times.length - 1) / span, workP50: quantile(work, 0.5), workP99: quantile(work, 0.99),
+           workMax: quantile(work, 1), gapP99: quantile(gaps, 0.99), gapMax: quantile(gaps, 1),
+           late: gaps.filter((g) => g > 25).length };
 }
-const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
-console.log(`navigation to the splash: ${toSplash.toFixed(0)} ms`);
-console.log(`first visit: ${sent.size} files, ${mb(raw)} (${mb(gz)} gzipped)`);
-console.log(`full speed (gauge at ${speed}): ${(rafs.length / wall).toFixed(1)} frames a second, ` +
-  `${paints.length} painted; paint p50 ${quantile(paints, 0.5).toFixed(2)} ms, p99 ${quantile(paints, 0.99).toFixed(2)} ms`);
-console.log(`renderer's main thread busy: ${(100 * busy / wall).toFixed(0)}% of one core`);
+
+// --- browsers ---
+const asRoot = process.getuid?.() === 0;
+const chromiumArgs = [...(asRoot ? ['--no-sandbox'] : []), '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run', '--no-default-browser-check'];
+const desktop = { width: 1100, height: 800, deviceScaleFactor: 1 };
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const configs = [
+  { name: 'chromium', title: 'Chromium, headless, 1100x800 CSS px at 1x', browser: 'chrome',
+    executablePath: '/usr/bin/chromium', viewport: desktop, all: true },
+  // Chromium throttles by stopping the renderer's main thread from a thread of
+  // its own that spins: /proc counts that spinning, so here the frames and the
+  // main thread's work are the figures that tell.
+  { name: 'chromium-phone', title: 'Chromium, headless, phone: 390x844 at 3x, CPU throttled 4x (the throttle itself ' +
+    'spins in the renderer: see the frames)', browser: 'chrome',
+    executablePath: '/usr/bin/chromium', viewport: phone, throttle: 4 },
+  { name: 'chromium-headed', title: 'Chromium, headed under Xvfb, 1100x800 CSS px at 1x', browser: 'chrome',
+    executablePath: '/usr/bin/chromium', viewport: desktop, headed: true },
+  { name: 'firefox', title: 'Firefox, headless, 1100x800 CSS px at 1x (WebDriver BiDi: no CPU figure of its own)',
+    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', viewport: desktop, all: true },
+].filter((c) => ONLY.includes(c.name));
+
+// An X server for the headed browser, ended with the benchmark.
+let xvfb = null, display = env('BENCH_DISPLAY', '');
+async function startXvfb() {
+  if (display) return `:${display.replace(/^:/, '')}`;
+  xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+               { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const number = await new Promise((resolve, reject) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    xvfb.once('exit', () => reject(new Error('Xvfb did not start')));
+    xvfb.once('error', reject);
+  });
+  return `:${number}`;
+}
+function endXvfb() {
+  if (xvfb && xvfb.exitCode === null) xvfb.kill();
+}
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => { endXvfb(); process.exit(1); });
+
+async function launch(config) {
+  const options = { headless: !config.headed, executablePath: config.executablePath, browser: config.browser,
+                    defaultViewport: null };
+  if (config.browser === 'chrome') options.args = [...chromiumArgs];
+  else options.protocol = 'webDriverBiDi';
+  if (config.headed) options.env = { ...process.env, DISPLAY: await startXvfb() };
+  const browser = await puppeteer.launch(options);
+  const page = (await browser.pages())[0] || (await browser.newPage());
+  await page.setViewport(config.viewport);
+  await page.evaluateOnNewDocument(frameWatch);
+  const session = { browser, page, config, pid: browser.process().pid, cdp: null, systemInfo: null };
+  if (config.browser === 'chrome') {
+    session.cdp = await page.createCDPSession();
+    await session.cdp.send('Performance.enable');
+    if (config.throttle) await session.cdp.send('Emulation.setCPUThrottlingRate', { rate: config.throttle });
+    session.systemInfo = await browser.target().createCDPSession();
+  }
+  return session;
+}
+async function close(session) {
+  const proc = session.browser.process();
+  await Promise.race([session.browser.close().catch(() => {}), sleep(10000)]);
+  if (proc && proc.exitCode === null) proc.kill('SIGKILL');
+}
+
+// What Chromium says of itself: the page's main thread (CDP's Performance
+// metrics) and each process's CPU time (SystemInfo.getProcessInfo).
+async function chromiumFigures(session) {
+  if (!session.cdp) return null;
+  const metrics = Object.fromEntries((await session.cdp.send('Performance.getMetrics')).metrics
+    .map((m) => [m.name, m.value]));
+  const byKind = {};
+  for (const p of (await session.systemInfo.send('SystemInfo.getProcessInfo')).processInfo) {
+    const kind = p.type === 'gpu-process' ? 'gpu' : p.type;
+    byKind[kind] = (byKind[kind] || 0) + p.cpuTime;
+  }
+  return { metrics, byKind };
+}
+function chromiumBetween(a, b, seconds) {
+  if (!a || !b) return null;
+  const pct = (x) => (100 * x) / seconds;
+  const m = (name) => b.metrics[name] - a.metrics[name];
+  const processes = {};
+  for (const kind of Object.keys(b.byKind)) processes[kind] = pct(b.byKind[kind] - (a.byKind[kind] || 0));
+  return { task: pct(m('TaskDuration')), script: pct(m('ScriptDuration')), layout: pct(m('LayoutDuration')),
+           style: pct(m('RecalcStyleDuration')), layoutsPerS: m('LayoutCount') / seconds,
+           stylesPerS: m('RecalcStyleCount') / seconds, processes };
+}
+
+// One stretch measured: CPU by process from /proc, the browser's own
+// figures, and the frames drawn. during() runs while it lasts.
+async function measure(session, name, seconds, during) {
+  const { page } = session;
+  await page.evaluate(() => window.__bench.start());
+  const c0 = await chromiumFigures(session);
+  const p0 = sample(session.pid);
+  const end = Date.now() + seconds * 1000;
+  if (during) await during(end);
+  else await sleep(end - Date.now());
+  const p1 = sample(session.pid);
+  const wall = Number(p1.at - p0.at) / 1e9;
+  const c1 = await chromiumFigures(session);
+  const frames = await page.evaluate(() => window.__bench.stop());
+  return { name, seconds: wall, cpu: cpuBetween(p0, p1), chromium: chromiumBetween(c0, c1, wall),
+           frames: frames.times.length > 10 ? frameFigures(frames) : null };
+}
+
+// --- the game, driven as a player drives it ---
+const shown = (sel) => `(() => { const e = document.querySelector(${JSON.stringify(sel)});
+  return !!e && !e.hidden && e.offsetParent !== null; })()`;
+async function until(page, expression, what, timeout = 15000) {
+  try {
+    await page.waitForFunction(expression, { timeout, polling: 100 });
+  } catch (e) {
+    throw new Error(`waiting for ${what}: ${e.message.split('\n')[0]}`);
+  }
+}
+// A click as the mouse gives it; where the window does not fit the screen (a
+// phone), the control's own click.
+async function click(page, sel) {
+  await until(page, shown(sel), sel);
+  try {
+    await page.click(sel);
+  } catch {
+    await page.$eval(sel, (e) => e.click());
+  }
+}
+const atStartScreen = `${shown('#frmSkidpelt')} && !${shown('#frmSplash')} && ${shown('#lblStart')}
+  && document.querySelector('#lblStart').textContent.trim() !== ''`;
+const roundRunning = `${shown('#frmSkidpelt')} && document.querySelector('#lblStart').hidden
+  && document.querySelector('#Panel5').textContent.trim() !== ''`;
+const speed = "Number(document.querySelector('#Gauge1').getAttribute('aria-valuenow'))";
+const checked = (sel) => `document.querySelector('${sel}').getAttribute('aria-checked') === 'true'`;
+
+// A car that does not wreck in the time measured: the fastest sample car to
+// wind up, with the damage limit the only value changed. Added as a player
+// adds a car, through the page's file input.
+function benchCar() {
+  const cars = path.join(site, 'data', 'cars');
+  const bytes = Buffer.from(fs.readFileSync(path.join(cars, 'stinger.cfo')));
+  bytes.writeInt16LE(30000, 768);
+  const picture = bytes.toString('latin1', 130, 130 + bytes.readUInt16LE(128));
+  return [{ name: 'benchcar.cfo', bytes: [...bytes] },
+          { name: picture, bytes: [...fs.readFileSync(path.join(cars, picture))] }];
+}
+async function addBenchCar(page) {
+  await page.evaluate((files) => {
+    const input = document.querySelector('#carFiles');
+    const t = new DataTransfer();
+    for (const f of files) t.items.add(new File([new Uint8Array(f.bytes)], f.name));
+    input.files = t.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, benchCar());
+}
+
+// Up held, as a keyboard repeats it, until the deadline.
+async function holdUp(page, end) {
+  while (Date.now() < end) {
+    await page.keyboard.down('ArrowUp');
+    await sleep(Math.min(KEY_REPEAT_MS, Math.max(0, end - Date.now())));
+  }
+}
+async function fullSpeed(page) {
+  const end = Date.now() + 15000;
+  while (Date.now() < end && (await page.evaluate(speed)) < 200) await holdUp(page, Date.now() + 200);
+  if ((await page.evaluate(speed)) < 200) throw new Error('the car did not reach full speed');
+}
+
+async function game(session, results) {
+  const { page, config } = session;
+  const loaded = Date.now();
+  await page.goto(base, { waitUntil: 'load' });
+  await until(page, atStartScreen, 'the start screen', 30000);
+  results.toSplash = await page.evaluate(() => window.__bench.splashAt);
+  results.toStartScreen = Date.now() - loaded;
+  await addBenchCar(page);
+  // The first click starts the sound, as browsers require: on the page's
+  // corner, away from the window.
+  await page.mouse.click(2, 2);
+  if (config.all) {
+    await sleep(SETTLE_MS);
+    results.scenarios.push(await measure(session, 'start screen, sound on', IDLE_SECONDS));
+  }
+  await click(page, '#mnuFile');
+  await click(page, '#mnuNew');
+  await until(page, shown('#frmSelectCar'), 'Select Car');
+  const car = await page.waitForSelector('xpath/.//li[text()="benchcar.cfo"]', { timeout: 10000 });
+  if (config.all) {
+    await sleep(SETTLE_MS);
+    results.scenarios.push(await measure(session, 'Select Car open, sound on', IDLE_SECONDS));
+  }
+  await car.click().catch(() => car.evaluate((e) => e.click()));
+  await until(page, "document.querySelector('#frmSelectCar-Label10').textContent === '30000'", 'the bench car read');
+  await click(page, '#cmdOK');
+  await until(page, roundRunning, 'round 1', 15000);
+  // The skill code, and round 4 chosen in the skill dialog.
+  for (const c of 'GULLWHISK') await page.keyboard.press(`Key${c}`);
+  await click(page, '#cmdSkill4');
+  await click(page, '#frmRoundOver-Command1');
+  await until(page, `${roundRunning} && /4$/.test(document.querySelector('#Panel5').textContent.trim())`, 'round 4');
+  await fullSpeed(page);
+  // BENCH_TRACE=FILE: Chromium's trace of this round (it costs CPU of its own,
+  // so the figures of a traced run are not the ones to compare).
+  const trace = config.browser === 'chrome' && config.name === 'chromium' && process.env.BENCH_TRACE;
+  if (trace) {
+    await page.tracing.start({ path: trace, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline',
+      'toplevel', 'blink', 'cc', 'gpu', 'viz', 'benchmark', 'v8.execute', 'disabled-by-default-devtools.timeline.frame'] });
+  }
+  const round = await measure(session, 'round 4, full speed, sound on', SECONDS, (end) => holdUp(page, end));
+  if (trace) await page.tracing.stop();
+  await page.keyboard.up('ArrowUp');
+  if ((await page.evaluate(roundRunning)) !== true) throw new Error('round 4 ended while it was measured');
+  results.scenarios.push(round);
+  results.memory = { ...memory(session.pid), ...(await page.evaluate(() => ({
+    jsHeap: performance.memory ? performance.memory.usedJSHeapSize / 1048576 : undefined,
+    wasm: window.Module && Module.HEAPU8 ? Module.HEAPU8.byteLength / 1048576 : undefined }))) };
+  if (!config.all) return;
+  await page.keyboard.press('F4');
+  await until(page, checked('#mnuPause'), 'the pause');
+  await sleep(SETTLE_MS);
+  results.scenarios.push(await measure(session, 'round 4 paused, tune playing', IDLE_SECONDS));
+  await page.keyboard.press('F4');
+  await until(page, `!(${checked('#mnuPause')})`, 'the end of the pause');
+  await page.keyboard.press('F2');
+  await page.keyboard.press('F3');
+  await until(page, `!(${checked('#mnuMusic')}) && !(${checked('#mnuSound')})`, 'music and sound off');
+  await fullSpeed(page);
+  const quiet = await measure(session, 'round 4, full speed, sound off', SECONDS, (end) => holdUp(page, end));
+  await page.keyboard.up('ArrowUp');
+  if ((await page.evaluate(roundRunning)) !== true) throw new Error('round 4 ended while it was measured');
+  results.scenarios.push(quiet);
+}
+
+async function floorPage(config, file, name, seconds) {
+  const session = await launch(config);
+  try {
+    await session.page.goto(base + file.slice(1), { waitUntil: 'load' });
+    await sleep(SETTLE_MS);
+    return await measure(session, name, seconds);
+  } finally {
+    await close(session);
+  }
+}
+
+async function runConfig(config) {
+  const results = { config: config.name, title: config.title, scenarios: [] };
+  results.scenarios.push(await floorPage(config, '/bench/idle.html', 'idle page', IDLE_SECONDS));
+  results.scenarios.push(await floorPage(config, '/bench/painter.html', 'bare 60 Hz painter', SECONDS));
+  const session = await launch(config);
+  try {
+    await game(session, results);
+  } finally {
+    await close(session);
+  }
+  return results;
+}
+
+// --- Lighthouse, mobile profile (its default): a phone's first visit ---
+async function runLighthouse() {
+  const { default: lighthouse } = await import('lighthouse');
+  const runs = [];
+  for (let i = 0; i < LIGHTHOUSE_RUNS; ++i) {
+    const browser = await puppeteer.launch({ headless: true, executablePath: '/usr/bin/chromium',
+      args: chromiumArgs });
+    try {
+      const port = Number(new URL(browser.wsEndpoint()).port);
+      const { lhr } = await lighthouse(base, { port, output: 'json', logLevel: 'error',
+        onlyCategories: ['performance', 'accessibility'] });
+      const a = lhr.audits;
+      runs.push({ performance: lhr.categories.performance.score * 100,
+                  accessibility: lhr.categories.accessibility.score * 100,
+                  fcp: a['first-contentful-paint'].numericValue, lcp: a['largest-contentful-paint'].numericValue,
+                  tbt: a['total-blocking-time'].numericValue, cls: a['cumulative-layout-shift'].numericValue,
+                  si: a['speed-index'].numericValue, kib: a['total-byte-weight'].numericValue / 1024,
+                  error: lhr.runtimeError?.message });
+    } finally {
+      const proc = browser.process();
+      await Promise.race([browser.close().catch(() => {}), sleep(10000)]);
+      if (proc && proc.exitCode === null) proc.kill('SIGKILL');
+    }
+  }
+  return runs;
+}
+
+// --- the report ---
+const f1 = (x) => (x === undefined || x === null || Number.isNaN(x) ? '-' : x.toFixed(1));
+const f2 = (x) => (x === undefined || x === null || Number.isNaN(x) ? '-' : x.toFixed(2));
+function report(r) {
+  const lines = [`\n${r.title}`];
+  const pad = (s, n) => String(s).padEnd(n);
+  const rpad = (s, n) => String(s).padStart(n);
+  lines.push(`  ${pad('% of one core, from /proc', 34)}${[...KINDS, 'all'].map((k) => rpad(k, 9)).join('')}` +
+             `${rpad('CDP:all', 9)}${rpad('CDP:main', 9)}   frames`);
+  for (const s of r.scenarios) {
+    const c = s.chromium;
+    const cdpAll = c ? Object.values(c.processes).reduce((a, b) => a + b, 0) : undefined;
+    const fr = s.frames ? `${f1(s.frames.fps)}/s, work p50 ${f2(s.frames.workP50)} p99 ${f2(s.frames.workP99)} ` +
+      `max ${f2(s.frames.workMax)} ms, gap p99 ${f1(s.frames.gapP99)} max ${f1(s.frames.gapMax)} ms, ` +
+      `${s.frames.late} late` : '';
+    lines.push(`  ${pad(s.name, 34)}${[...KINDS, 'all'].map((k) => rpad(f2(s.cpu[k]), 9)).join('')}` +
+               `${rpad(f2(cdpAll), 9)}${rpad(f2(c?.task), 9)}   ${fr}`);
+  }
+  const by = (name) => r.scenarios.find((s) => s.name === name);
+  const idle = by('idle page'), painter = by('bare 60 Hz painter');
+  for (const s of r.scenarios.filter((x) => x.name.startsWith('round 4, full speed'))) {
+    lines.push(`  ${s.name}: ${f2(s.cpu.all / painter.cpu.all)}x the painter (renderer ` +
+               `${f2(s.cpu.renderer / painter.cpu.renderer)}x, GPU ${f2(s.cpu.gpu / painter.cpu.gpu)}x)`);
+    if (s.chromium) {
+      lines.push(`    the page's main thread (CDP): script ${f2(s.chromium.script)}%, layout ${f2(s.chromium.layout)}% ` +
+                 `(${f1(s.chromium.layoutsPerS)}/s), style ${f2(s.chromium.style)}% (${f1(s.chromium.stylesPerS)}/s)`);
+    }
+  }
+  for (const s of r.scenarios.filter((x) => /sound on|tune/.test(x.name) && !x.name.startsWith('round 4, full'))) {
+    lines.push(`  ${s.name}: ${f2(s.cpu.all - idle.cpu.all)} points of a core above the idle page`);
+  }
+  if (r.memory) {
+    const m = r.memory;
+    const kind = (k) => (m[k] ? `${k} ${m[k].processes}x: RSS ${f1(m[k].rss)} (largest ${f1(m[k].largestRss)}), ` +
+                                `PSS ${f1(m[k].pss)}` : `${k} -`);
+    lines.push(`  memory in round 4: JS heap ${f1(m.jsHeap)} MB, WebAssembly ${f1(m.wasm)} MB; MB resident by process:`);
+    lines.push(`    ${['renderer', 'gpu', 'browser', 'audio', 'other'].map(kind).join('; ')}`);
+    lines.push(`    all ${m.all?.processes} processes: PSS ${f1(m.all?.pss)} MB`);
+  }
+  if (r.toSplash !== undefined) lines.push(`  navigation to the splash ${f1(r.toSplash)} ms, to the start screen ${r.toStartScreen} ms`);
+  return lines.join('\n');
+}
+
+const all = { base, seconds: SECONDS, idleSeconds: IDLE_SECONDS, results: [], lighthouse: null, errors: [] };
+console.log(`Serving ${site} at ${base}; rounds and painter ${SECONDS} s, still pages ${IDLE_SECONDS} s`);
+try {
+  for (const config of configs) {
+    if (!fs.existsSync(config.executablePath)) {
+      console.log(`\n${config.title}: ${config.executablePath} is not installed`);
+      continue;
+    }
+    try {
+      const r = await runConfig(config);
+      all.results.push(r);
+      console.log(report(r));
+    } catch (e) {
+      all.errors.push(`${config.name}: ${e.message}`);
+      console.log(`\n${config.title}: FAILED: ${e.message}`);
+    }
+  }
+  if (configs.some((c) => c.name === 'chromium')) {
+    let raw = 0, wire = 0;
+    for (const [rel, bytes] of sent) {
+      raw += fs.statSync(path.join(site, rel)).size;
+      wire += bytes;
+    }
+    console.log(`\nA first visit: ${sent.size} files, ${(raw / 1048576).toFixed(2)} MB, ` +
+                `${(wire / 1048576).toFixed(2)} MB as sent compressed`);
+  }
+  if (ONLY.includes('lighthouse')) {
+    try {
+      all.lighthouse = await runLighthouse();
+      const med = (k) => quantile(all.lighthouse.map((x) => x[k]), 0.5);
+      console.log(`\nLighthouse ${LIGHTHOUSE_RUNS}x, mobile profile (simulated slow 4G, 4x CPU), served compressed: ` +
+        `median performance ${med('performance')}, accessibility ${med('accessibility')}, ` +
+        `LCP ${(med('lcp') / 1000).toFixed(2)} s, FCP ${(med('fcp') / 1000).toFixed(2)} s, TBT ${med('tbt').toFixed(0)} ms, ` +
+        `CLS ${med('cls').toFixed(3)}, speed index ${(med('si') / 1000).toFixed(2)} s, ${med('kib').toFixed(0)} KiB`);
+      for (const x of all.lighthouse) {
+        console.log(`  performance ${x.performance}, LCP ${(x.lcp / 1000).toFixed(2)} s, ${x.kib.toFixed(0)} KiB` +
+                    (x.error ? `, error: ${x.error}` : ''));
+      }
+    } catch (e) {
+      all.errors.push(`lighthouse: ${e.message}`);
+      console.log(`\nLighthouse: FAILED: ${e.message}`);
+    }
+  }
+} finally {
+  endXvfb();
+  server.close();
+  server.closeAllConnections();
+}
+if (process.env.BENCH_JSON) fs.writeFileSync(process.env.BENCH_JSON, JSON.stringify(all, null, 1));
+if (all.errors.length) {
+  console.log(`\npage-bench: ${all.errors.length} failed`);
+  process.exit(1);
+}

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "animals/FieldHelpers.h"
+#include "game/Species.h"
 
 namespace skidpelt {
 
 void InitAnimal(Game& g, i16 skill, i16 slot) {
-    if (!field::validAnimalSlot(slot)) return;
+    if (!validAnimalSlot(slot)) return;
     // Before the first round the skill may still be 0; such animals play as skill 1.
     if (skill < 1) skill = 1;
     g.reseed();
@@ -28,13 +28,13 @@ void InitAnimal(Game& g, i16 skill, i16 slot) {
 i16 RandomX(Game& g) {
     g.reseed();
     const float w = g.platform.windowMetrics().outerWidth;
-    return add16(field::floor16(g.rnd() * w), 1);
+    return add16(floor16(g.rnd() * w), 1);
 }
 
 i16 RandomY(Game& g) {
     g.reseed();
     const float h = g.platform.windowMetrics().outerHeight;
-    return field::floor16(g.rnd() * h);
+    return floor16(g.rnd() * h);
 }
 
 void SpawnAnimal(Game& g) {
@@ -55,7 +55,7 @@ void SpawnAnimal(Game& g) {
     float y = RandomY(g);
     if (y > g.screen.frameBottom()) {
         g.reseed();
-        const int coin = field::floor16(g.rnd() * 2.0f);
+        const int coin = floor16(g.rnd() * 2.0f);
         if (coin == 1)
             x = g.platform.windowMetrics().outerWidth;
         else
@@ -65,7 +65,7 @@ void SpawnAnimal(Game& g) {
     Sprite& s = *sprites.get(slot);
     s.top = y;
     s.left = x;
-    if (!field::loadSpritePicture(g, s, g.state.animals[slot].picture)) {
+    if (!loadSpritePicture(g, s, g.state.animals[slot].picture)) {
         sprites.destroy(slot);
         g.state.animals[slot].active = false;
         return;

@@ -1,6 +1,5 @@
 #include "animals/Smite.h"
 
-#include "animals/FieldHelpers.h"
 #include "game/GameInfo.h"
 
 namespace skidpelt {
@@ -30,7 +29,7 @@ bool AnimalHitsCar(Game& g, i16 slot) {
 }
 
 void SmiteAnimal(Game& g, i16 slot) {
-    if (!field::validAnimalSlot(slot)) return;
+    if (!validAnimalSlot(slot)) return;
     GameState& st = g.state;
     AnimalSlot& a = st.animals[slot];
     if (st.soundOn) g.platform.playSound(a.hitSound);
@@ -58,15 +57,15 @@ void SmiteAnimal(Game& g, i16 slot) {
 }
 
 void SplatterCar(Game& g, i16 slot) {
-    if (!field::validAnimalSlot(slot)) return;
+    if (!validAnimalSlot(slot)) return;
     CarSprite& car = g.screen.car;
     const int n = g.state.animals[slot].level * 7;
     int red = 0, green = 0, blue = 0;
     for (int i = 0; i < n; ++i) {
         g.reseed();
-        const int x = field::floor16(g.rnd() * static_cast<float>(car.surfaceWidth));
+        const int x = floor16(g.rnd() * static_cast<float>(car.surfaceWidth));
         // Blood lands on the bonnet only: the top fifth.
-        const int y = field::floor16(g.rnd() * (static_cast<float>(car.surfaceHeight) / 5.0f));
+        const int y = floor16(g.rnd() * (static_cast<float>(car.surfaceHeight) / 5.0f));
         const BloodColour& c = kBloodColours[drawRange(g.rnd(), 6)];
         if (c.red >= 0) red = c.red;
         if (c.green >= 0) green = c.green;
@@ -78,7 +77,7 @@ void SplatterCar(Game& g, i16 slot) {
 }
 
 void StartSplat(Game& g, i16 slot) {
-    if (!field::validAnimalSlot(slot)) return;
+    if (!validAnimalSlot(slot)) return;
     AnimalSlot& a = g.state.animals[slot];
     a.species = 0;
     SplatSlot& s = g.state.splats[slot];
@@ -89,7 +88,7 @@ void StartSplat(Game& g, i16 slot) {
 }
 
 void RemoveAnimal(Game& g, i16 slot) {
-    if (!field::validAnimalSlot(slot)) return;
+    if (!validAnimalSlot(slot)) return;
     g.screen.picAnimals.destroy(slot);
     g.state.animals[slot].active = false;
 }

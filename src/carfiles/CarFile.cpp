@@ -121,6 +121,16 @@ ReadResult readCarValues(std::span<const std::uint8_t> b, CarValueSink& sink) {
     return ReadResult::Ok;
 }
 
+const char* describe(ReadResult result) {
+    switch (result) {
+        case ReadResult::Ok: return "read";
+        case ReadResult::CannotOpen: return "cannot be read";
+        case ReadResult::TextTooLong: return "a text is longer than 126 bytes";
+        case ReadResult::Truncated: return "too short";
+    }
+    return "cannot be read";
+}
+
 std::vector<std::uint8_t> encodeCarFile(const CarRecord& car) {
     std::vector<std::uint8_t> out(kRecordCount * kRecordSize, 0);
     const std::string* texts[] = {&car.name, &car.picture, &car.comments};
@@ -135,6 +145,35 @@ std::vector<std::uint8_t> encodeCarFile(const CarRecord& car) {
     const std::int16_t numbers[] = {car.accel, car.braking, car.coasting, car.damageLimit};
     for (std::size_t i = 0; i < 4; ++i)
         putU16(out, (3 + i) * kRecordSize, static_cast<std::uint16_t>(numbers[i]));
+    return out;
+}
+
+CarTaken takeCarValues(std::span<const std::uint8_t> bytes) {
+    struct Counting : CarRecordSink {
+        int values = 0;
+        void name(std::string v) override { ++values, car.name = std::move(v); }
+        void picture(std::string v) override { ++values, car.picture = std::move(v); }
+        void comments(std::string v) override { ++values, car.comments = std::move(v); }
+        void accel(std::int16_t v) override { ++values, car.accel = v; }
+        void braking(std::int16_t v) override { ++values, car.braking = v; }
+        void coasting(std::int16_t v) override { ++values, car.coasting = v; }
+        void damageLimit(std::int16_t v) override { ++values, car.damageLimit = v; }
+    } sink;
+    const ReadResult result = readCarValues(bytes, sink);
+    return {sink.car, sink.values, result};
+}
+
+std::vector<std::uint8_t> fileAsTaken(const CarTaken& t) {
+    std::vector<std::uint8_t> out = encodeCarFile(t.car);
+    if (t.result == ReadResult::Ok || t.values >= CarTaken::kValues) return out;
+    // The record after the last value read is where the reading stopped.
+    const std::size_t at = static_cast<std::size_t>(t.values) * kRecordSize;
+    if (t.result == ReadResult::TextTooLong) {
+        out.resize(at + 2);
+        putU16(out, at, kMaxTextLength + 1);
+    } else {
+        out.resize(at);
+    }
     return out;
 }
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/PlatformFiles.h"
+#include "files/PlatformFiles.h"
 
 namespace skidpelt::carfiles {
 
@@ -69,8 +69,26 @@ enum class ReadResult {
 // Reads from bytes already in memory (at most the first kBytesRead matter).
 ReadResult readCarValues(std::span<const std::uint8_t> bytes, CarValueSink& sink);
 
+// Why a car file was refused ("too short", ...), as the game says it.
+const char* describe(ReadResult result);
+
 // Refuses texts longer than 126 bytes by throwing std::invalid_argument.
 std::vector<std::uint8_t> encodeCarFile(const CarRecord& car);
+
+// What the game takes from a car file: the values in the order they are read,
+// up to the first fault, and how the reading ended. A recording keeps this
+// rather than the file, so that a file the game refuses leaves nothing of its
+// own in a replay but the values the game took before the fault.
+struct CarTaken {
+    static constexpr int kValues = 7;
+    CarRecord car;   // the values read; the rest as a fresh record has them
+    int values = 0;  // how many were read, in file order
+    ReadResult result = ReadResult::Ok;
+    bool operator==(const CarTaken&) const = default;
+};
+CarTaken takeCarValues(std::span<const std::uint8_t> bytes);
+// A file of which readCarValues takes the same values and ends the same way.
+std::vector<std::uint8_t> fileAsTaken(const CarTaken& taken);
 
 // Windows-1252 to UTF-8, for display. Bytes the code page leaves undefined map to U+FFFD.
 std::string windows1252ToUtf8(std::string_view bytes);

@@ -27,35 +27,35 @@ Fd& Fd::operator=(Fd&& other) noexcept {
 
 namespace {
 
-ReadError fromErrno(int e) {
-    return (e == ENOENT || e == ENOTDIR) ? ReadError::Missing : ReadError::Unreadable;
+FileError fromErrno(int e) {
+    return (e == ENOENT || e == ENOTDIR) ? FileError::Missing : FileError::Unreadable;
 }
 
 }  // namespace
 
-ReadOutcome readRegularFile(const std::string& path, std::size_t maxBytes) {
-    ReadOutcome out;
+FileContents readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileContents out;
     if (path.empty()) {
-        out.error = ReadError::Missing;
+        out.error = FileError::Missing;
         return out;
     }
     // O_NONBLOCK: opening a FIFO with no writer returns at once instead of waiting.
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (f.fd < 0) {
-        out.error = errno == ENXIO ? ReadError::NotRegular : fromErrno(errno);
+        out.error = errno == ENXIO ? FileError::NotRegular : fromErrno(errno);
         return out;
     }
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) {
-        out.error = ReadError::Unreadable;
+        out.error = FileError::Unreadable;
         return out;
     }
     if (!S_ISREG(st.st_mode)) {
-        out.error = ReadError::NotRegular;
+        out.error = FileError::NotRegular;
         return out;
     }
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        out.error = ReadError::TooLarge;
+        out.error = FileError::TooLarge;
         return out;
     }
     // A regular file may still grow while we read it: read one byte past the
@@ -68,7 +68,7 @@ ReadOutcome readRegularFile(const std::string& path, std::size_t maxBytes) {
         if (n < 0) {
             if (errno == EINTR) continue;
             out.bytes.clear();
-            out.error = ReadError::Unreadable;
+            out.error = FileError::Unreadable;
             return out;
         }
         if (n == 0) break;
@@ -77,7 +77,7 @@ ReadOutcome readRegularFile(const std::string& path, std::size_t maxBytes) {
     }
     if (got > maxBytes) {
         out.bytes.clear();
-        out.error = ReadError::TooLarge;
+        out.error = FileError::TooLarge;
         return out;
     }
     out.bytes.resize(got);
@@ -142,6 +142,7 @@ std::string notRegular(mode_t mode) {
 
 std::string GrowingFile::open(const std::string& path) {
     fd_ = Fd();
+    written_ = false;
     settled_ = size_ = 0;
     if (path.empty()) return std::strerror(ENOENT);
     // Looked at before opening, so that a device is never opened at all; the
@@ -149,7 +150,7 @@ std::string GrowingFile::open(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegular(st.st_mode);
     // O_NONBLOCK: a FIFO without a reader is refused at once instead of waited on.
-    Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666)};
+    Fd f{::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666)};
     if (f.fd < 0) {
         if (errno == ELOOP) return notRegular(S_IFLNK);
         if (errno == ENXIO) return notRegular(S_IFIFO);
@@ -157,28 +158,77 @@ std::string GrowingFile::open(const std::string& path) {
     }
     if (::fstat(f.fd, &st) != 0) return std::strerror(errno);
     if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
-    if (::ftruncate(f.fd, 0) != 0) return std::strerror(errno);
+#ifdef F_OFD_SETLK
+    // Held by the open file itself, so no other descriptor of ours lets go of it.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(f.fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno == EAGAIN || errno == EACCES) return "another game is recording to it";
+        return std::strerror(errno);
+    }
+#endif
+    size_ = static_cast<std::size_t>(st.st_size);
     fd_ = std::move(f);
     return {};
 }
 
+namespace {
+
+// Writes all of `bytes` at `at`; errno tells why not.
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t n, std::size_t at) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::pwrite(fd, bytes + done, n - done, static_cast<off_t>(at + done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (w == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string GrowingFile::write(std::span<const std::uint8_t> settled, std::span<const std::uint8_t> tail) {
     if (fd_.fd < 0) return std::strerror(EBADF);
-    const std::size_t from = std::min(settled_, settled.size());
+    // The first write replaces whatever the file held.
+    const std::size_t from = written_ ? std::min(settled_, settled.size()) : 0;
     std::vector<std::uint8_t> fresh(settled.begin() + static_cast<std::ptrdiff_t>(from), settled.end());
     fresh.insert(fresh.end(), tail.begin(), tail.end());
-    std::size_t done = 0;
-    while (done < fresh.size()) {
-        const ssize_t n = ::pwrite(fd_.fd, fresh.data() + done, fresh.size() - done, static_cast<off_t>(from + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::strerror(errno);
-        }
-        if (n == 0) return std::strerror(ENOSPC);
-        done += static_cast<std::size_t>(n);
-    }
     const std::size_t size = from + fresh.size();
+
+    // What this write goes over, to put back should it fail part-way.
+    std::vector<std::uint8_t> before(size_ > from ? std::min(size_ - from, fresh.size()) : 0);
+    for (std::size_t got = 0; got < before.size();) {
+        const ssize_t n = ::pread(fd_.fd, before.data() + got, before.size() - got, static_cast<off_t>(from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::strerror(errno);
+        if (n == 0) {  // cut short meanwhile by someone else: there is less to put back
+            before.resize(got);
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    // Room first, where the file system can promise it: a full disk is then
+    // found before anything is written.
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (size > size_ && ::fallocate(fd_.fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size_),
+                                    static_cast<off_t>(size - size_)) != 0) {
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return std::strerror(errno);
+    }
+#endif
+    if (!writeAll(fd_.fd, fresh.data(), fresh.size(), from)) {
+        const int why = errno;
+        // Over what was there, then cut back to where it ended: neither needs room.
+        writeAll(fd_.fd, before.data(), before.size(), from);
+        [[maybe_unused]] const int cut = ::ftruncate(fd_.fd, static_cast<off_t>(size_));
+        return std::strerror(why);
+    }
     if (size < size_ && ::ftruncate(fd_.fd, static_cast<off_t>(size)) != 0) return std::strerror(errno);
+    written_ = true;
     size_ = size;
     settled_ = settled.size();
     return {};

@@ -1,6 +1,6 @@
 #include "frontend/VerifyReplay.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "disk/Files.h"
 #include "replay/Replay.h"
@@ -9,13 +9,14 @@
 namespace skidpelt::frontend {
 
 int refuse(const std::string& file, const std::string& why) {
-    std::cerr << "skidpelt: " << file << ": " << why << std::endl;
+    // stdio rather than iostreams: the page's WebAssembly carries no iostreams then.
+    std::fprintf(stderr, "skidpelt: %s: %s\n", file.c_str(), why.c_str());
     return 2;
 }
 
-std::optional<VerifiedReplay> readReplay(const std::string& file) {
-    files::ReadOutcome f = files::readRegularFile(file, replay::kMaxReplayBytes);
-    std::string error = f.error == files::ReadError::TooLarge ? "larger than a replay can be"
+std::optional<VerifiedReplay> readReplay(const std::string& file, std::string* why) {
+    FileContents f = files::readRegularFile(file, replay::kMaxReplayBytes);
+    std::string error = f.error == FileError::TooLarge ? "larger than a replay can be"
                         : !f.ok()                             ? files::describe(f.error)
                                                               : "";
     VerifiedReplay r;
@@ -26,6 +27,7 @@ std::optional<VerifiedReplay> readReplay(const std::string& file) {
     }
     if (!error.empty()) {
         refuse(file, error);
+        if (why) *why = error;
         return std::nullopt;
     }
     r.bytes = std::move(f.bytes);
@@ -35,7 +37,8 @@ std::optional<VerifiedReplay> readReplay(const std::string& file) {
 int verifyReplay(const std::string& file) {
     const auto replay = readReplay(file);
     if (!replay) return 2;
-    std::cout << replay::describe(replay->outcome.state) << std::endl;
+    std::printf("%s\n", replay::describe(replay->outcome.state).c_str());
+    std::fflush(stdout);
     return 0;
 }
 

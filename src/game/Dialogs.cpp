@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "animals/Animals.h"
 #include "carfiles/CarFile.h"
+#include "game/Species.h"
 #include "skidpelt/Version.h"
 
 namespace skidpelt {
@@ -24,9 +24,6 @@ std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
-
-// Car files are 896 bytes; the cap only keeps a stray huge file from being read whole.
-constexpr std::size_t kMaxCarFileBytes = std::size_t{1} << 20;
 
 // Every value goes into the game state the moment it is read.
 struct StateSink : carfiles::CarValueSink {
@@ -51,7 +48,7 @@ std::vector<std::string> listCarFiles(Platform& platform, const std::string& fol
     if (folder.empty()) return names;
     for (FolderEntry& e : platform.listFolder(folder).entries) {
         if (e.kind != EntryKind::File) continue;
-        if (e.name.size() <= 4 || lower(e.name.substr(e.name.size() - 4)) != ".cfo") continue;
+        if (!isCarFileName(e.name)) continue;
         names.push_back(std::move(e.name));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -61,9 +58,17 @@ std::vector<std::string> listCarFiles(Platform& platform, const std::string& fol
     return names;
 }
 
-std::string pictureSize(const Picture& p) { return std::to_string(p.width) + " x " + std::to_string(p.height); }
-
 }  // namespace
+
+bool isCarFileName(std::string_view name) {
+    return name.size() > 4 && lower(std::string(name.substr(name.size() - 4))) == ".cfo";
+}
+
+std::string carPictureRefusal(int width, int height) {
+    if (width <= kMaxCarPictureSide && height <= kMaxCarPictureSide) return "";
+    const std::string most = std::to_string(kMaxCarPictureSide);
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " + most + " x " + most;
+}
 
 SelectCarDialog::SelectCarDialog(Game& g) : g_(g) {
     for (std::string& name : listCarFiles(g.platform, g.paths.cars)) {
@@ -106,12 +111,8 @@ void SelectCarDialog::File1_Click(const std::string& fileName) {
     const FileContents file = g_.platform.readFile(path, kMaxCarFileBytes);
     if (!file.ok()) return invalid(describe(file.error));
     StateSink sink(s, folder);
-    switch (carfiles::readCarValues(file.bytes, sink)) {
-        case carfiles::ReadResult::Ok: break;
-        case carfiles::ReadResult::TextTooLong: return invalid("a text is longer than 126 bytes");
-        case carfiles::ReadResult::Truncated: return invalid("too short");
-        case carfiles::ReadResult::CannotOpen: return invalid("cannot be read");
-    }
+    if (const auto read = carfiles::readCarValues(file.bytes, sink); read != carfiles::ReadResult::Ok)
+        return invalid(carfiles::describe(read));
 
     const std::string pictureName = carfiles::windows1252ToUtf8(s.carPicture);
     const auto picturePath = carPicturePath(g_.platform, folder, s.carPicture);
@@ -120,10 +121,8 @@ void SelectCarDialog::File1_Click(const std::string& fileName) {
                                             : "its picture " + pictureName + " lies outside " + folder);
     PictureRef pic = g_.platform.loadPicture(*picturePath);
     if (!pic) return invalid("its picture " + *picturePath + " cannot be read");
-    if (pic->width > kMaxCarPictureSide || pic->height > kMaxCarPictureSide)
-        return invalid("its picture " + *picturePath + " is " + pictureSize(*pic) +
-                       " pixels, larger than " + std::to_string(kMaxCarPictureSide) + " x " +
-                       std::to_string(kMaxCarPictureSide));
+    if (const std::string tooLarge = carPictureRefusal(pic->width, pic->height); !tooLarge.empty())
+        return invalid("its picture " + *picturePath + " is " + tooLarge);
 
     image = std::move(pic);
     nameText = carfiles::windows1252ToUtf8(s.carName);
@@ -228,6 +227,10 @@ void WinGameDialog::showbuttons() { buttonsVisible = true; }
 void WinGameDialog::accept() { g_.platform.endProgram(); }
 
 void WinGameDialog::decline() { g_.platform.endProgram(); }
+
+bool isClosed(const ModalDialog& dialog) {
+    return std::visit([](const auto* d) { return d->closed; }, dialog);
+}
 
 SplashWindow::SplashWindow() : versionLine("Version " + VersionText()) {}
 

@@ -2,6 +2,7 @@
 // The rules of the dialogs. Each window in the user interface shows one of these
 // and forwards its clicks; `closed` tells it to go.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,14 @@ namespace skidpelt {
 
 // Larger car pictures would cover the dialog and fill the road.
 inline constexpr int kMaxCarPictureSide = 1000;
+// Car files are 896 bytes; the cap only keeps a stray huge file from being read whole.
+inline constexpr std::size_t kMaxCarFileBytes = std::size_t{1} << 20;
+
+// Select Car lists the names ending in ".cfo", in any case.
+bool isCarFileName(std::string_view name);
+// Why a car picture of this size is not shown ("5000 x 200 pixels, larger than
+// 1000 x 1000"), or "" when it is.
+std::string carPictureRefusal(int width, int height);
 
 // Where the picture a car file names lies beside it, looked up on the platform;
 // nothing when the name may not be followed.
@@ -121,5 +130,8 @@ public:
 };
 
 std::string VersionText();  // "0.7.1"
+
+// Whether the dialog's model says it is done.
+bool isClosed(const ModalDialog& dialog);
 
 }  // namespace skidpelt

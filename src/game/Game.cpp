@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "animals/Animals.h"
 #include "carfiles/CarFile.h"
 #include "game/DataCheck.h"
 #include "game/Dialogs.h"
 #include "game/GameInfo.h"
+#include "game/Species.h"
 #include "game/VirtualKey.h"
-#include "obstacles/Obstacles.h"
 
 namespace skidpelt {
 
@@ -127,13 +126,23 @@ void Game::Main() {
     preloadRoundFiles();
 }
 
+PictureRef Game::picture(const std::string& path) {
+    if (path.empty()) return nullptr;
+    // The cache never retries a failed file, so a failure that read a file is the first one.
+    const std::size_t before = pictures.filesRead();
+    PictureRef pic = pictures.get(path);
+    if (!pic && pictures.filesRead() != before) platform.warn("skidpelt: cannot load picture " + path);
+    return pic;
+}
+
+bool loadSpritePicture(Game& g, Sprite& s, const std::string& path) {
+    PictureRef pic = g.picture(path);
+    if (!pic) return false;
+    loadPicture(s, std::move(pic));
+    return true;
+}
+
 void Game::preloadRoundFiles() {
-    const auto picture = [this](const std::string& path) {
-        if (path.empty()) return;
-        const std::size_t before = pictures.filesRead();
-        if (!pictures.get(path) && pictures.filesRead() != before)
-            platform.warn("skidpelt: cannot load picture " + path);
-    };
     for (const std::string& path : paths.animalPicture) picture(path);
     picture(paths.bloodPicture1);
     picture(paths.bloodPicture2);
@@ -185,7 +194,7 @@ void Game::Form_KeyDown(i16 keyCode, i16 /*shift*/) {
         Timer2.setEnabled(false);
         {
             CheatDialog dialog(*this);
-            platform.runCheat(dialog);
+            platform.runModal(&dialog);
         }
         state.animalsLeft = 0;
         typedCode.clear();
@@ -263,7 +272,7 @@ void Game::Timer3_Timer() {
 void Game::mnuNew_Click() {
     {
         SelectCarDialog dialog(*this);
-        platform.runSelectCar(dialog);
+        platform.runModal(&dialog);
     }
     typedCode.clear();
     codePos = 0;
@@ -331,7 +340,7 @@ void Game::mnuPause_Click() {
 
 void Game::mnuAbout_Click() {
     AboutDialog dialog;
-    platform.runAbout(dialog);
+    platform.runModal(&dialog);
 }
 
 void Game::MMCMidiPlay_Done() {

@@ -44,7 +44,12 @@ private:
     std::size_t filesRead_ = 0;
 };
 
-// Full paths of the data files, built once from the program's folder.
+inline constexpr std::string_view kBloodPicture1 = "/graphics/animals/rabblood.gif";
+inline constexpr std::string_view kBloodPicture2 = "/graphics/animals/rabblood2.gif";
+inline constexpr std::string_view kConePicture = "/graphics/obs/cone.gif";
+
+// Full paths of the data files, built once from the program's folder; the
+// species' own are in their rows (game/Species.h).
 struct DataPaths {
     std::string folder;
     std::string cars;                                   // folder + "/cars"
@@ -90,6 +95,10 @@ public:
     // How many times a round has really ended; a hit compares it before and after.
     std::uint32_t roundsEnded = 0;
 
+    // A picture from the cache; the first failure of each path is reported,
+    // once, and an empty path is no picture.
+    PictureRef picture(const std::string& path);
+
     // Re-seeds the shared generator from the time of day.
     void reseed() { rng.reseed(platform.timeOfDay()); }
     float rnd() { return rng.next(); }
@@ -124,5 +133,9 @@ public:
 };
 
 inline constexpr std::string_view kSkillCode = "GULLWHISK";
+
+// Puts a picture on a sprite, which takes the picture's size. False when the
+// file could not be read.
+bool loadSpritePicture(Game& g, Sprite& s, const std::string& path);
 
 }  // namespace skidpelt

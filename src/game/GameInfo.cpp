@@ -87,7 +87,7 @@ void stopAndReport(Game& g) {
     g.state.clockMinutes = 0;
     g.state.clockSeconds = 0;
     RoundOverDialog report(g);
-    g.platform.runRoundOver(report);
+    g.platform.runModal(&report);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ inline constexpr int kAnimalSlots = 15;
 inline constexpr int kObstacleSlots = 10;
 inline constexpr int kSpeciesCodes = 13;
 
+inline bool validAnimalSlot(int slot) { return slot >= 1 && slot <= kAnimalSlots; }
+inline bool validObstacleSlot(int slot) { return slot >= 1 && slot <= kObstacleSlots; }
+
 struct AnimalSlot {
     std::string picture;
     bool active = false;

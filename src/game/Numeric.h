@@ -34,6 +34,15 @@ inline i16 roundTo16(double v) {
     return sat16(roundHalfEven(v));
 }
 
+// Int() of a float for 16-bit game values: rounds down, saturates, NaN is 0.
+inline i16 floor16(float v) {
+    if (!(v == v)) return 0;
+    const double f = std::floor(static_cast<double>(v));
+    if (f >= 32767.0) return 32767;
+    if (f <= -32768.0) return -32768;
+    return static_cast<i16>(f);
+}
+
 // floor(r * n) + 1 for a draw 0 <= r < 1: always within 1..n.
 inline int drawRange(float r, int n) {
     int k = static_cast<int>(std::floor(r * static_cast<float>(n))) + 1;

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <variant>
 
-#include "game/PlatformFiles.h"
+#include "files/PlatformFiles.h"
 #include "game/Screen.h"
 
 namespace skidpelt {
@@ -16,6 +17,9 @@ class CheatDialog;
 class AboutDialog;
 class WinGameDialog;
 class SplashWindow;
+
+// A modal dialog, by its model; each model says when it is `closed`.
+using ModalDialog = std::variant<SelectCarDialog*, RoundOverDialog*, CheatDialog*, AboutDialog*>;
 
 enum class TimerId {
     Timer1,     // the game tick
@@ -74,12 +78,9 @@ public:
     // does this arithmetic.
     virtual void timerChanged(TimerId id, bool enabled, int intervalMs) = 0;
 
-    // Modal dialogs: each returns when the dialog's `closed` is set. Enabled
-    // timers keep firing meanwhile.
-    virtual void runSelectCar(SelectCarDialog& dialog) = 0;
-    virtual void runRoundOver(RoundOverDialog& dialog) = 0;
-    virtual void runCheat(CheatDialog& dialog) = 0;
-    virtual void runAbout(AboutDialog& dialog) = 0;
+    // A modal dialog (Select Car, the round report, the skill dialog, About):
+    // returns when its model's `closed` is set. Enabled timers keep firing meanwhile.
+    virtual void runModal(ModalDialog dialog) = 0;
     // Modeless: returns at once; the dialog lives until the program ends.
     virtual void showWinGame(WinGameDialog& dialog) = 0;
     // The splash window at start-up, and its hand-over to the main window.

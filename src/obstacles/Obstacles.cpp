@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animals/FieldHelpers.h"
 #include "game/GameInfo.h"
 
 namespace skidpelt {
 
 void InitObstacle(Game& g, i16 slot) {
-    if (!field::validObstacleSlot(slot)) return;
+    if (!validObstacleSlot(slot)) return;
     g.reseed();
     ObstacleSlot& o = g.state.obstacles[slot];
     o.damage = 3;
@@ -41,7 +40,7 @@ void SpawnObstacle(Game& g) {
     sprites.destroy(slot);  // a free slot owns no sprite; never inherit a stale one
     sprites.create(slot);
     Sprite& s = *sprites.get(slot);
-    if (!field::loadSpritePicture(g, s, g.state.obstacles[slot].picture)) {
+    if (!loadSpritePicture(g, s, g.state.obstacles[slot].picture)) {
         // An unseen cone would be unfair: leave the road clear instead.
         sprites.destroy(slot);
         g.state.obstacles[slot].active = false;
@@ -67,7 +66,7 @@ void CheckObstacleHit(Game& g, i16 slot) {
 }
 
 void HitObstacle(Game& g, i16 slot) {
-    if (!field::validObstacleSlot(slot)) return;
+    if (!validObstacleSlot(slot)) return;
     GameState& st = g.state;
     st.carDamage = add16(st.carDamage, st.obstacles[slot].damage);
     st.obstaclesHit = add16(st.obstaclesHit, 1);
@@ -79,7 +78,7 @@ void HitObstacle(Game& g, i16 slot) {
 }
 
 void RemoveObstacle(Game& g, i16 slot) {
-    if (!g.screen.picObs.exists(slot) || !field::validObstacleSlot(slot)) return;
+    if (!g.screen.picObs.exists(slot) || !validObstacleSlot(slot)) return;
     g.screen.picObs.destroy(slot);
     g.state.obstacles[slot].active = false;
 }

@@ -1,12 +1,8 @@
 #pragma once
 // Traffic cones.
-#include <string_view>
-
 #include "game/Game.h"
 
 namespace skidpelt {
-
-inline constexpr std::string_view kConePicture = "/graphics/obs/cone.gif";
 
 void SpawnObstacle(Game& g);
 void InitObstacle(Game& g, i16 slot);

@@ -9,6 +9,7 @@
 
 #include "game/BitCast.h"
 #include "game/VirtualKey.h"
+#include "replay/Digest.h"
 
 namespace skidpelt::replay {
 
@@ -42,6 +43,7 @@ enum Kind : std::uint8_t {
     kFolderListed = 0x25,
     kFileRead = 0x26,
     kCarFolderGiven = 0x27,
+    kCarFileRead = 0x28,
     kEnd = 0x30,
     kArrowDown = 0x40,   // 0x40..0x43: VirtualKey::Left..Down pressed, no shift
     kArrowUp = 0x44,     // 0x44..0x47: released
@@ -50,30 +52,30 @@ enum Kind : std::uint8_t {
 };
 
 // What each record is in the file: its kind byte, whether it is an input,
-// whether a pause comes with it (the inputs and the end), and the one format
-// that has it (0: every format; format 1 kept what a car choice came to,
-// format 2 keeps the files the game read).
+// whether a pause comes with it (the inputs and the end), and the formats that
+// have it (format 1 kept what a car choice came to, format 2 the files the
+// game read, format 3 what the game took from them).
 struct KindOf {
     std::uint8_t kind;
     bool input;
     bool moment;
-    std::uint16_t onlyIn = 0;
+    std::uint16_t since = 1;
+    std::uint16_t until = kFormatVersion;
+    constexpr bool in(std::uint16_t format) const { return format >= since && format <= until; }
 };
-
-template <class>
-inline constexpr bool kNoKind = false;
 
 template <class T>
 constexpr KindOf kindOf() {
     constexpr bool in = true, answer = false;
+    constexpr std::uint16_t now = kFormatVersion;
     if constexpr (std::is_same_v<T, TimerFired>) return {kTimer, in, in};
     else if constexpr (std::is_same_v<T, KeyDown>) return {kKeyDown, in, in};
     else if constexpr (std::is_same_v<T, KeyUp>) return {kKeyUp, in, in};
     else if constexpr (std::is_same_v<T, Menu>) return {kMenu, in, in};
     else if constexpr (std::is_same_v<T, PlayerDone>) return {kPlayerDone, in, in};
     else if constexpr (std::is_same_v<T, MainWindowClosed>) return {kMainWindowClosed, in, in};
-    else if constexpr (std::is_same_v<T, CarClicked>) return {kCarClicked, in, in, 2};
-    else if constexpr (std::is_same_v<T, CarSelected>) return {kCarSelected, in, in, 1};
+    else if constexpr (std::is_same_v<T, CarClicked>) return {kCarClicked, in, in, 2, now};
+    else if constexpr (std::is_same_v<T, CarSelected>) return {kCarSelected, in, in, 1, 1};
     else if constexpr (std::is_same_v<T, CarCancel>) return {kCarCancel, in, in};
     else if constexpr (std::is_same_v<T, CarOK>) return {kCarOK, in, in};
     else if constexpr (std::is_same_v<T, CarCloseBox>) return {kCarCloseBox, in, in};
@@ -84,16 +86,17 @@ constexpr KindOf kindOf() {
     else if constexpr (std::is_same_v<T, VictoryButton>) return {kVictoryButton, in, in};
     else if constexpr (std::is_same_v<T, Answer>) return {kAnswer, in, in};
     else if constexpr (std::is_same_v<T, MessageOK>) return {kMessageOK, in, in};
-    else if constexpr (std::is_same_v<T, FolderListed>) return {kFolderListed, answer, answer, 2};
-    else if constexpr (std::is_same_v<T, FileRead>) return {kFileRead, answer, answer, 2};
-    else if constexpr (std::is_same_v<T, CarFolderGiven>) return {kCarFolderGiven, answer, answer, 2};
-    else if constexpr (std::is_same_v<T, CarList>) return {kCarList, answer, answer, 1};
+    else if constexpr (std::is_same_v<T, FolderListed>) return {kFolderListed, answer, answer, 2, now};
+    else if constexpr (std::is_same_v<T, FileRead>) return {kFileRead, answer, answer, 2, 2};
+    else if constexpr (std::is_same_v<T, CarFileRead>) return {kCarFileRead, answer, answer, 3, now};
+    else if constexpr (std::is_same_v<T, CarFolderGiven>) return {kCarFolderGiven, answer, answer, 2, now};
+    else if constexpr (std::is_same_v<T, CarList>) return {kCarList, answer, answer, 1, 1};
     else if constexpr (std::is_same_v<T, PictureLoaded>) return {kPictureLoaded, answer, answer};
     else if constexpr (std::is_same_v<T, TextMeasured>) return {kTextMeasured, answer, answer};
     else if constexpr (std::is_same_v<T, MetricsChanged>) return {kMetricsChanged, answer, answer};
-    else if constexpr (std::is_same_v<T, FolderFound>) return {kFolderFound, answer, answer, 1};
+    else if constexpr (std::is_same_v<T, FolderFound>) return {kFolderFound, answer, answer, 1, 1};
     else if constexpr (std::is_same_v<T, End>) return {kEnd, answer, in};
-    else static_assert(kNoKind<T>, "a new record needs its kind here, a writeBody and a readBody");
+    else static_assert(sizeof(T) == 0, "a new record needs its kind here, a writeBody and a readBody");
 }
 
 KindOf kindOf(const Record& r) {
@@ -148,9 +151,11 @@ std::uint8_t keyByte(i16 v) { return static_cast<std::uint8_t>(std::clamp<int>(v
 // ---- reading ----
 
 struct Cursor {
-    Cursor(std::span<const std::uint8_t> bytes, std::size_t at = 0) : in(bytes), pos(at) {}
+    Cursor(std::span<const std::uint8_t> bytes, std::size_t at = 0, std::uint16_t fmt = kFormatVersion)
+        : in(bytes), pos(at), format(fmt) {}
     std::span<const std::uint8_t> in;
     std::size_t pos = 0;
+    std::uint16_t format;
     std::string error;
 
     std::size_t left() const { return in.size() - pos; }
@@ -271,6 +276,12 @@ struct Cursor {
         e = static_cast<FileError>(v);
         return true;
     }
+    bool digest(std::array<std::uint8_t, 32>& d) {
+        if (left() < d.size()) return truncated();
+        std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(pos), d.size(), d.begin());
+        pos += d.size();
+        return true;
+    }
     bool entryKind(EntryKind& k) {
         const std::size_t at = pos;
         std::uint8_t v = 0;
@@ -291,9 +302,11 @@ struct Cursor {
         std::uint64_t w = 0, h = 0;
         const std::size_t sizeAt = pos;
         if (!var(w) || !var(h)) return false;
-        if (w > kMaxPictureSide || h > kMaxPictureSide)
+        if (!pictureFits(w, h, format))
             return corrupt("a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
-                               std::to_string(kMaxPictureSide) + " a side)",
+                               (format < 3 ? std::to_string(kMaxPictureSideBefore3) + " a side"
+                                           : std::to_string(kMaxPicturePixels) + " pixels") +
+                               ")",
                            sizeAt);
         PictureInfo info{static_cast<int>(w), static_cast<int>(h), {}};
         if (state == kWithBytes) {
@@ -307,6 +320,12 @@ struct Cursor {
 };
 
 }  // namespace
+
+bool pictureFits(std::uint64_t width, std::uint64_t height, std::uint16_t format) {
+    if (format < 3) return width <= kMaxPictureSideBefore3 && height <= kMaxPictureSideBefore3;
+    // Each side on its own first: the product of two large ones would overflow.
+    return width <= kMaxPicturePixels && height <= kMaxPicturePixels && width * height <= kMaxPicturePixels;
+}
 
 float timeOfDayAt(std::uint32_t startTimeOfDayMs, std::uint64_t momentMs) {
     const std::uint64_t ms = (static_cast<std::uint64_t>(startTimeOfDayMs) + momentMs) % kMillisecondsPerDay;
@@ -360,6 +379,7 @@ struct Describe {
     const char* operator()(const MessageOK&) const { return "a message box's OK"; }
     const char* operator()(const FolderListed&) const { return "a folder listing"; }
     const char* operator()(const FileRead&) const { return "a file"; }
+    const char* operator()(const CarFileRead&) const { return "a car file"; }
     const char* operator()(const CarFolderGiven&) const { return "the player's car folder"; }
     const char* operator()(const CarList&) const { return "the list of car files"; }
     const char* operator()(const PictureLoaded&) const { return "a picture"; }
@@ -418,7 +438,7 @@ template <class M> void writeBody(Out& o, M&, const FolderListed& r) {
     putStr(o, r.path, kMaxName);
     putU8(o, static_cast<std::uint8_t>(r.listing.error));
     if (!r.listing.ok()) return;
-    const std::size_t n = std::min(r.listing.entries.size(), kMaxCarFiles);
+    const std::size_t n = std::min(r.listing.entries.size(), kMaxListing);
     putVar(o, n);
     for (std::size_t i = 0; i < n; ++i) {
         const FolderEntry& e = r.listing.entries[i];
@@ -437,9 +457,29 @@ template <class M> void writeBody(Out& o, M&, const FileRead& r) {
     putVar(o, r.contents.bytes.size());
     o.insert(o.end(), r.contents.bytes.begin(), r.contents.bytes.end());
 }
+// The values in file order, as many as were read, then why the reading stopped.
+enum CarEnding : std::uint8_t { kCarReadWhole = 0, kCarTextTooLong = 1, kCarCutShort = 2 };
+template <class M> void writeBody(Out& o, M&, const CarFileRead& r) {
+    putStr(o, r.path, kMaxName);
+    putU8(o, static_cast<std::uint8_t>(r.error));
+    if (r.error != FileError::None) return;
+    putVar(o, std::min<std::uint64_t>(r.size, kMaxFileBytes));
+    o.insert(o.end(), r.digest.begin(), r.digest.end());
+    const carfiles::CarTaken& t = r.taken;
+    const int n = std::clamp(t.values, 0, carfiles::CarTaken::kValues);
+    putU8(o, static_cast<std::uint8_t>(n));
+    const std::string* texts[] = {&t.car.name, &t.car.picture, &t.car.comments};
+    const i16 numbers[] = {t.car.accel, t.car.braking, t.car.coasting, t.car.damageLimit};
+    for (int i = 0; i < n; ++i) {
+        if (i < 3) putStr(o, *texts[i], kCarText);
+        else putI16(o, numbers[i - 3]);
+    }
+    if (n < carfiles::CarTaken::kValues)
+        putU8(o, t.result == carfiles::ReadResult::TextTooLong && n < 3 ? kCarTextTooLong : kCarCutShort);
+}
 template <class M> void writeBody(Out& o, M&, const CarFolderGiven& r) { putU8(o, static_cast<std::uint8_t>(r.folder)); }
 template <class M> void writeBody(Out& o, M&, const CarList& r) {
-    const std::size_t n = std::min(r.files.size(), kMaxCarFiles);
+    const std::size_t n = std::min(r.files.size(), kMaxListing);
     putVar(o, n);
     for (std::size_t i = 0; i < n; ++i) putStr(o, r.files[i], kMaxName);
 }
@@ -528,7 +568,7 @@ template <class M> bool readBody(Cursor& c, M&, std::size_t, FolderListed& f) {
     std::size_t n = 0;
     if (!c.str(f.path, kMaxName, "a folder path") || !c.fileError(f.listing.error)) return false;
     if (!f.listing.ok()) return true;
-    if (!c.length(n, kMaxCarFiles, "a folder listing", "names")) return false;
+    if (!c.length(n, kMaxListing, "a folder listing", "names")) return false;
     for (std::size_t i = 0; i < n; ++i) {
         FolderEntry& e = f.listing.entries.emplace_back();
         if (!c.str(e.name, kMaxName, "a file name") || !c.entryKind(e.kind) || !c.flag(e.leadsOut)) return false;
@@ -540,6 +580,38 @@ template <class M> bool readBody(Cursor& c, M&, std::size_t, FileRead& f) {
     if (!c.str(f.path, kMaxName, "a file path") || !c.fileError(f.contents.error)) return false;
     return !f.contents.ok() || (c.length(n, kMaxFileBytes, "a file") && c.bytes(f.contents.bytes, n));
 }
+template <class M> bool readBody(Cursor& c, M&, std::size_t, CarFileRead& f) {
+    if (!c.str(f.path, kMaxName, "a car file path") || !c.fileError(f.error)) return false;
+    if (f.error != FileError::None) return true;
+    std::uint64_t bytes = 0;
+    const std::size_t sizeAt = c.pos;
+    if (!c.var(bytes)) return false;
+    if (bytes > kMaxFileBytes)
+        return c.corrupt("a car file of " + std::to_string(bytes) + " bytes (at most " + std::to_string(kMaxFileBytes) + ")",
+                         sizeAt);
+    f.size = static_cast<std::uint32_t>(bytes);
+    std::uint8_t n = 0;
+    if (!c.digest(f.digest)) return false;
+    const std::size_t countAt = c.pos;
+    if (!c.u8(n)) return false;
+    carfiles::CarTaken& t = f.taken;
+    if (n > carfiles::CarTaken::kValues) return c.corrupt(std::to_string(n) + " values of a car file", countAt);
+    t.values = n;
+    std::string* texts[] = {&t.car.name, &t.car.picture, &t.car.comments};
+    i16* numbers[] = {&t.car.accel, &t.car.braking, &t.car.coasting, &t.car.damageLimit};
+    static constexpr const char* kTexts[] = {"a car name", "a car picture name", "a car's comments"};
+    for (int i = 0; i < n; ++i)
+        if (!(i < 3 ? c.str(*texts[i], kCarText, kTexts[i]) : c.i16v(*numbers[i - 3]))) return false;
+    t.result = carfiles::ReadResult::Ok;
+    if (n == carfiles::CarTaken::kValues) return true;
+    const std::size_t endAt = c.pos;
+    std::uint8_t ending = 0;
+    if (!c.u8(ending)) return false;
+    if (ending == kCarTextTooLong && n < 3) t.result = carfiles::ReadResult::TextTooLong;
+    else if (ending == kCarCutShort) t.result = carfiles::ReadResult::Truncated;
+    else return c.corrupt("a car file read to value " + std::to_string(n) + " ending " + std::to_string(ending), endAt);
+    return true;
+}
 template <class M> bool readBody(Cursor& c, M&, std::size_t at, CarFolderGiven& r) {
     std::uint8_t v = 0;
     if (!c.u8(v)) return false;
@@ -549,7 +621,7 @@ template <class M> bool readBody(Cursor& c, M&, std::size_t at, CarFolderGiven& 
 }
 template <class M> bool readBody(Cursor& c, M&, std::size_t, CarList& l) {
     std::size_t n = 0;
-    if (!c.length(n, kMaxCarFiles, "a list of car files", "names")) return false;
+    if (!c.length(n, kMaxListing, "a list of car files", "names")) return false;
     for (std::size_t i = 0; i < n; ++i)
         if (!c.str(l.files.emplace_back(), kMaxName, "a car file name")) return false;
     return true;
@@ -594,7 +666,7 @@ bool readRecord(std::uint8_t kind, std::uint16_t format, Cursor& c, M& moment, s
     const auto one = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
         using T = std::variant_alternative_t<I, Record>;
         constexpr KindOf k = kindOf<T>();
-        if (known || k.kind != kind || (k.onlyIn != 0 && k.onlyIn != format)) return;
+        if (known || k.kind != kind || !k.in(format)) return;
         known = true;
         T r{};
         good = readBody(c, moment, at, r);
@@ -717,7 +789,7 @@ Event* Reader::peek() {
 }
 
 bool Reader::read(Event& e) {
-    Cursor c{in_, pos_};
+    Cursor c{in_, pos_, header_.format};
     for (;;) {
         if (c.left() == 0) {
             fail("truncated: the recording has no end record");

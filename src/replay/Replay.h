@@ -3,8 +3,10 @@
 // moment on the program's clock, and what the platform answered the game's
 // questions with (folder listings, files, pictures, text sizes, window
 // metrics), so that a replay runs the same game whatever files are present
-// when it is watched. Format 1 kept what a car choice came to instead of the
-// files; it is still read.
+// when it is watched. It carries only what the game took: of a car file the
+// values it read, of a picture its size, and the bytes of the car's picture
+// where the game showed it. Format 1 kept what a car choice came to instead of
+// the files, format 2 every car file whole; both are still read.
 //
 // Layout (numbers little-endian, "varint" is unsigned LEB128):
 //   header   magic 89 53 4B 52 0D 0A 1A 0A, u16 format, u16 x3 game version,
@@ -33,18 +35,26 @@
 namespace skidpelt::replay {
 
 inline constexpr std::array<std::uint8_t, 8> kMagic{0x89, 'S', 'K', 'R', '\r', '\n', 0x1A, '\n'};
-inline constexpr std::uint16_t kFormatVersion = 2;  // the one written
+inline constexpr std::uint16_t kFormatVersion = 3;  // the one written
 
-// Limits a reader holds every length to, besides what is left of the file.
+// Limits a reader holds every length to, besides what is left of the file. The
+// recorder holds what the platform answers the game to the same limits, played
+// or recorded, so whatever the game meets is what a replay can hold.
 inline constexpr std::size_t kMaxReplayBytes = 256u << 20;
 inline constexpr std::size_t kMaxHeaderExtension = 64u << 10;
 inline constexpr std::size_t kMaxExtensionRecord = 1u << 20;
-inline constexpr std::size_t kMaxName = 4096;             // a file name or path
-inline constexpr std::size_t kMaxCarFiles = 65536;           // names in a listing
-inline constexpr std::size_t kMaxFileBytes = 1u << 20;        // a file the game read
-inline constexpr std::size_t kMaxPictureBytes = 8u << 20;
-inline constexpr int kMaxPictureSide = 4096;              // pixels
+inline constexpr std::size_t kMaxName = 4096;              // a file name or path
+inline constexpr std::size_t kMaxListing = 65536;          // names in a listing
+inline constexpr std::size_t kMaxFileBytes = 1u << 20;     // a file the game reads
+inline constexpr std::size_t kMaxPictureBytes = 8u << 20;  // a car picture's file
+// A picture: width × height in pixels, 8 MiB of them at 4 bytes each, no more
+// than the desktop decodes. Formats 1 and 2 held each side to 4096 instead.
+inline constexpr std::uint64_t kMaxPicturePixels = 1u << 21;
+inline constexpr int kMaxPictureSideBefore3 = 4096;
 inline constexpr std::uint32_t kMillisecondsPerDay = 86'400'000;
+
+// True for a picture of this size that a recording of `format` can hold.
+bool pictureFits(std::uint64_t width, std::uint64_t height, std::uint16_t format = kFormatVersion);
 
 struct Header {
     std::uint16_t format = kFormatVersion;
@@ -130,10 +140,22 @@ struct FolderListed {
     FolderListing listing;
     bool operator==(const FolderListed&) const = default;
 };
+// Format 2: a file the game read, whole.
 struct FileRead {
     std::string path;
     FileContents contents;
     bool operator==(const FileRead&) const = default;
+};
+// Format 3: a car file the game read, by what it took from it; of a file it
+// refused, only the values read before the fault. Its size and digest tell the
+// file to whoever has it.
+struct CarFileRead {
+    std::string path;
+    FileError error = FileError::None;  // and when there is one, nothing else
+    std::uint32_t size = 0;
+    std::array<std::uint8_t, 32> digest{};
+    carfiles::CarTaken taken;
+    bool operator==(const CarFileRead&) const = default;
 };
 // What userCarFolder() answered: none, the program's own cars, or a folder of the player's.
 enum class CarFolder : std::uint8_t { None, TheProgramsCars, Own };
@@ -167,7 +189,7 @@ struct End { FinalState state; bool operator==(const End&) const = default; };
 
 using Record = std::variant<TimerFired, KeyDown, KeyUp, Menu, PlayerDone, MainWindowClosed, CarClicked, CarSelected,
                             CarCancel, CarOK, CarCloseBox, ReportOK, SkillChosen, CheatCloseBox, AboutOK, VictoryButton,
-                            Answer, MessageOK, FolderListed, FileRead, CarFolderGiven, CarList, PictureLoaded,
+                            Answer, MessageOK, FolderListed, FileRead, CarFileRead, CarFolderGiven, CarList, PictureLoaded,
                             TextMeasured, MetricsChanged, FolderFound, End>;
 
 // The player's own car folder as a recording names it; where it lies stays at home.

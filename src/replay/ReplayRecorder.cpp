@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/Dialogs.h"
+#include "replay/Digest.h"
 #include "skidpelt/Version.h"
 
 namespace skidpelt::replay {
@@ -28,6 +29,15 @@ std::uint32_t toMilliseconds(float secondsSinceMidnight) {
 
 bool same(const WindowMetrics& a, const WindowMetrics& b) {
     return a.outerWidth == b.outerWidth && a.outerHeight == b.outerHeight && a.screenTop == b.screenTop;
+}
+
+// What a replay can hold of a size or a place: finite, and a size not negative.
+float size(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+float place(float v) { return std::isfinite(v) ? v : 0; }
+
+// The game shows a car's picture only at these sizes; another is refused.
+bool carPictureShown(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxCarPictureSide && height <= kMaxCarPictureSide;
 }
 
 }  // namespace
@@ -67,15 +77,18 @@ bool Recorder::hand(const Input& in) {
     return true;
 }
 
+void Recorder::warnOnce(const std::string& line) {
+    if (warned_.insert(line).second) inner_.warn(line);
+}
+
 std::optional<PictureInfo> Recorder::describePicture(const std::string& path, const PictureRef& pic) {
     if (!pic) return std::nullopt;
     PictureInfo info{pic->width, pic->height, {}};
     if (!writing_) return info;
-    if (pic->width > kMaxPictureSide || pic->height > kMaxPictureSide)
-        inner_.warn("skidpelt: " + path + " is too large a picture to replay");
-    // The car is the player's own, so its picture travels with the replay; the
-    // game's own art is the same wherever the replay is watched.
-    if (isCarPicture(relativePath(path))) {
+    // The car is the player's own, so its picture travels with the replay when
+    // the game shows it; the game's own art is the same wherever the replay is
+    // watched, and a picture refused was never seen.
+    if (isCarPicture(relativePath(path)) && carPictureShown(pic->width, pic->height)) {
         FileContents f = inner_.readFile(path, kMaxPictureBytes);
         if (f.ok()) info.bytes = std::move(f.bytes);
     }
@@ -84,6 +97,13 @@ std::optional<PictureInfo> Recorder::describePicture(const std::string& path, co
 
 PictureRef Recorder::loadPicture(const std::string& path) {
     PictureRef pic = inner_.loadPicture(path);
+    if (pic && (pic->width < 0 || pic->height < 0 ||
+                !pictureFits(static_cast<std::uint64_t>(pic->width), static_cast<std::uint64_t>(pic->height)))) {
+        warnOnce("skidpelt: cannot load picture " + path + ": " + std::to_string(pic->width) + " x " +
+                 std::to_string(pic->height) + " pixels, more than the " + std::to_string(kMaxPicturePixels) +
+                 " a replay holds");
+        pic = nullptr;
+    }
     PictureLoaded p{relativePath(path), describePicture(path, pic), false};
     if (p.picture && !p.picture->bytes.empty()) {
         if (p.picture->bytes == carBytes_) {
@@ -97,26 +117,13 @@ PictureRef Recorder::loadPicture(const std::string& path) {
     return pic;
 }
 
-void Recorder::runSelectCar(SelectCarDialog& dialog) {
-    Opened open(*this, Modal::SelectCar, &dialog);
-    inner_.runSelectCar(dialog);
-}
-
-void Recorder::runRoundOver(RoundOverDialog& dialog) {
-    noteReport(dialog);
-    if (onRoundEnd) onRoundEnd();
-    Opened open(*this, Modal::RoundOver, &dialog);
-    inner_.runRoundOver(dialog);
-}
-
-void Recorder::runCheat(CheatDialog& dialog) {
-    Opened open(*this, Modal::Cheat, &dialog);
-    inner_.runCheat(dialog);
-}
-
-void Recorder::runAbout(AboutDialog& dialog) {
-    Opened open(*this, Modal::About, &dialog);
-    inner_.runAbout(dialog);
+void Recorder::runModal(ModalDialog dialog) {
+    if (auto* const* report = std::get_if<RoundOverDialog*>(&dialog)) {
+        noteReport(**report);
+        if (onRoundEnd) onRoundEnd();
+    }
+    Opened open(*this, modalKind(dialog), modelOf(dialog));
+    inner_.runModal(dialog);
 }
 
 void Recorder::showMainWindow() {
@@ -152,13 +159,35 @@ bool Recorder::askYesNo(const std::string& text, const std::string& title) {
 
 FolderListing Recorder::listFolder(const std::string& path) {
     FolderListing listing = inner_.listFolder(path);
+    // No disk names a file so long; a folder so full keeps the first names in
+    // byte order, the same every time it is listed.
+    std::erase_if(listing.entries, [](const FolderEntry& e) { return e.name.size() > kMaxName; });
+    if (listing.entries.size() > kMaxListing) {
+        warnOnce("skidpelt: " + path + " holds " + std::to_string(listing.entries.size()) + " entries; the game takes the first " +
+                 std::to_string(kMaxListing) + " by name");
+        std::sort(listing.entries.begin(), listing.entries.end(),
+                  [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+        listing.entries.resize(kMaxListing);
+    }
     record(moment_, FolderListed{relativePath(path), listing});
     return listing;
 }
 
+// The game reads car files this way and nothing else. What it takes of one is
+// kept, never the file: a file it refuses may be anything at all.
 FileContents Recorder::readFile(const std::string& path, std::size_t maxBytes) {
-    FileContents contents = inner_.readFile(path, maxBytes);
-    record(moment_, FileRead{relativePath(path), contents});
+    FileContents contents = inner_.readFile(path, std::min(maxBytes, kMaxFileBytes));
+    if (writing_ && !finished_) {
+        CarFileRead r;
+        r.path = relativePath(path);
+        r.error = contents.error;
+        if (contents.ok()) {
+            r.size = static_cast<std::uint32_t>(contents.bytes.size());
+            r.digest = sha256(contents.bytes);
+            r.taken = carfiles::takeCarValues(contents.bytes);
+        }
+        record(moment_, r);
+    }
     return contents;
 }
 
@@ -174,7 +203,8 @@ std::string Recorder::userCarFolder() {
 float Recorder::timeOfDay() { return timeOfDayAt(startTimeOfDayMs_, moment_); }
 
 WindowMetrics Recorder::windowMetrics() {
-    const WindowMetrics m = inner_.windowMetrics();
+    WindowMetrics m = inner_.windowMetrics();
+    m = {size(m.outerWidth), size(m.outerHeight), place(m.screenTop)};
     if (same(m, metrics_)) {
         ++metricsCalls_;
     } else {
@@ -186,7 +216,8 @@ WindowMetrics Recorder::windowMetrics() {
 }
 
 TextSize Recorder::bannerTextSize(const std::string& text) {
-    const TextSize s = inner_.bannerTextSize(text);
+    TextSize s = inner_.bannerTextSize(text);
+    s = {size(s.width), size(s.height)};
     record(moment_, TextMeasured{s});
     return s;
 }

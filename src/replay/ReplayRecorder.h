@@ -1,9 +1,12 @@
 #pragma once
 // Records a session: the game is built on the recorder, which stands in front of
 // the real platform, and the platform hands every input to hand() instead of to
-// the game. Everything the game asks of the platform is passed on and noted.
+// the game. Everything the game asks of the platform is passed on and noted,
+// held first to what a replay can hold (pictures, listings, files), recorded
+// or not, so that the game meets nothing a replay could not give it again.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,10 +59,7 @@ public:
     FolderListing listFolder(const std::string& path) override;
     FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override { inner_.timerChanged(id, enabled, intervalMs); }
-    void runSelectCar(SelectCarDialog& dialog) override;
-    void runRoundOver(RoundOverDialog& dialog) override;
-    void runCheat(CheatDialog& dialog) override;
-    void runAbout(AboutDialog& dialog) override;
+    void runModal(ModalDialog dialog) override;
     void showWinGame(WinGameDialog& dialog) override { inner_.showWinGame(dialog); }
     void showSplash(SplashWindow& splash) override { inner_.showSplash(splash); }
     void destroySplash() override { inner_.destroySplash(); }
@@ -85,6 +85,7 @@ private:
     std::uint64_t now();
     void record(std::uint64_t at, const Record& r);
     std::optional<PictureInfo> describePicture(const std::string& path, const PictureRef& pic);
+    void warnOnce(const std::string& line);
 
     Platform& inner_;
     Clock clock_;
@@ -100,6 +101,7 @@ private:
 
     // The car picture recorded last, which the game loads again after OK.
     std::vector<std::uint8_t> carBytes_;
+    std::set<std::string> warned_;
 };
 
 }  // namespace skidpelt::replay

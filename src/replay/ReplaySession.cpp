@@ -8,7 +8,7 @@ namespace {
 
 // The answers to the game's questions and the end: nothing to refuse or hand over.
 template <class T>
-constexpr bool kNoInput = std::is_same_v<T, FolderListed> || std::is_same_v<T, FileRead> ||
+constexpr bool kNoInput = std::is_same_v<T, FolderListed> || std::is_same_v<T, FileRead> || std::is_same_v<T, CarFileRead> ||
                           std::is_same_v<T, CarFolderGiven> || std::is_same_v<T, CarList> ||
                           std::is_same_v<T, PictureLoaded> || std::is_same_v<T, TextMeasured> ||
                           std::is_same_v<T, MetricsChanged> || std::is_same_v<T, FolderFound> ||

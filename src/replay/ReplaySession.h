@@ -20,6 +20,13 @@ enum class Modal : std::uint8_t { SelectCar, RoundOver, Cheat, About, MessageBox
 // The model of an open dialog; the two message boxes have none.
 using DialogModel = std::variant<std::monostate, SelectCarDialog*, RoundOverDialog*, CheatDialog*, AboutDialog*>;
 
+// The platform's modal dialog as the session keeps it.
+inline Modal modalKind(const ModalDialog& d) { return static_cast<Modal>(d.index()); }
+inline DialogModel modelOf(const ModalDialog& d) {
+    return std::visit([](auto* model) { return DialogModel{model}; }, d);
+}
+static_assert(static_cast<std::size_t>(Modal::About) == std::variant_size_v<ModalDialog> - 1);
+
 class Session : public Platform {
 public:
     Game* game() const { return game_; }

@@ -106,10 +106,7 @@ public:
     void timerChanged(TimerId id, bool enabled, int intervalMs) override {
         firings_.changed(id, enabled, intervalMs, static_cast<double>(now_));
     }
-    void runSelectCar(SelectCarDialog& dialog) override;
-    void runRoundOver(RoundOverDialog& dialog) override;
-    void runCheat(CheatDialog& dialog) override { runDialog(Modal::Cheat, &dialog, dialog.closed); }
-    void runAbout(AboutDialog& dialog) override { runDialog(Modal::About, &dialog, dialog.closed); }
+    void runModal(ModalDialog dialog) override;
     void showWinGame(WinGameDialog& dialog) override { view_.victoryShown(dialog); }
     void showSplash(SplashWindow& splash) override { view_.splashShown(splash); }
     void destroySplash() override { view_.splashGone(); }
@@ -143,7 +140,6 @@ private:
     Outcome runGame();
     // Runs the recorded inputs until `done` holds.
     void pump(const std::function<bool()>& done);
-    void runDialog(Modal kind, DialogModel dialog, const bool& closed);
     bool runMessage(Modal kind, const std::string& text, const std::string& title);
     bool formatOne() const { return reader_.header().format == 1; }
     void clickAsRecorded(const CarSelected& s);
@@ -222,25 +218,18 @@ void Replayer::pump(const std::function<bool()>& done) {
     }
 }
 
-void Replayer::runDialog(Modal kind, DialogModel dialog, const bool& closed) {
-    Opened open(*this, kind, dialog);
-    view_.dialogOpened(kind, dialog, {}, {});
-    const ClosesInView close{view_, kind};
-    pump([&] { return closed; });
-}
-
-void Replayer::runSelectCar(SelectCarDialog& dialog) {
-    if (formatOne()) {
+void Replayer::runModal(ModalDialog dialog) {
+    if (auto* const* select = std::get_if<SelectCarDialog*>(&dialog); select && formatOne()) {
         // The list the player saw, not whatever the folder holds now.
-        dialog.files = take<CarList>("the list of car files").files;
-        dialog.folders.assign(dialog.files.size(), game_->paths.cars);
+        (*select)->files = take<CarList>("the list of car files").files;
+        (*select)->folders.assign((*select)->files.size(), game_->paths.cars);
     }
-    runDialog(Modal::SelectCar, &dialog, dialog.closed);
-}
-
-void Replayer::runRoundOver(RoundOverDialog& dialog) {
-    noteReport(dialog);
-    runDialog(Modal::RoundOver, &dialog, dialog.closed);
+    if (auto* const* report = std::get_if<RoundOverDialog*>(&dialog)) noteReport(**report);
+    const Modal kind = modalKind(dialog);
+    Opened open(*this, kind, modelOf(dialog));
+    view_.dialogOpened(kind, modelOf(dialog), {}, {});
+    const ClosesInView close{view_, kind};
+    pump([&] { return isClosed(dialog); });
 }
 
 // Format 1 kept what a click came to rather than the files the dialog read, so
@@ -263,10 +252,18 @@ FileContents Replayer::readFile(const std::string& path, std::size_t maxBytes) {
         return {carfiles::encodeCarFile(clicking_->car), FileError::None};
     }
     const std::string rel = relativePath(path);
-    FileRead f = take<FileRead>("a file");
+    if (reader_.header().format == 2) {
+        FileRead f = take<FileRead>("a file");
+        if (f.path != rel) diverge("the game read the file " + rel + " where the recording has " + f.path);
+        if (f.contents.bytes.size() > maxBytes) diverge("the file " + rel + " is larger than the game reads");
+        return std::move(f.contents);
+    }
+    // What the game took is all there is: a file of which it takes the same.
+    const CarFileRead f = take<CarFileRead>("a car file");
     if (f.path != rel) diverge("the game read the file " + rel + " where the recording has " + f.path);
-    if (f.contents.bytes.size() > maxBytes) diverge("the file " + rel + " is larger than the game reads");
-    return std::move(f.contents);
+    if (f.error != FileError::None) return {{}, f.error};
+    if (f.size > maxBytes) diverge("the file " + rel + " is larger than the game reads");
+    return {carfiles::fileAsTaken(f.taken), FileError::None};
 }
 
 std::string Replayer::userCarFolder() {

@@ -55,6 +55,43 @@ bool fits(int n, QSize window, QSize available, double share) {
            n * window.height() + kFrameHeight <= share * available.height();
 }
 
+// What each status means, after the options, in the usage's own layout.
+QString exitStatusHelp() {
+    const std::pair<int, const char*> statuses[] = {
+        {kExitDone,
+         "The game ended as the player or a signal ended it, with the replay asked for written, or no car picked and "
+         "the file left as it was; a replay watched to its end or stopped; a replay verified to the end it was "
+         "recorded with; --help and --version."},
+        {kExitNoDisplay, "No display could be opened."},
+        {kExitRefused,
+         "A bad option; a replay that cannot be read or went otherwise than recorded; a file --record cannot write "
+         "to, or one another game is recording to."},
+        {kExitReplayNotWritten,
+         "The game ended, but the replay asked for could not be written in full. The file holds the session up to "
+         "the last save that worked, or what it held before."},
+    };
+    QString out = QStringLiteral("\nExit status:\n");
+    for (const auto& [status, text] : statuses) {
+        // Wrapped as the options are: the text in a column of its own.
+        constexpr qsizetype kIndent = 5, kWidth = 79;
+        QString line = QStringLiteral("  %1").arg(status).leftJustified(kIndent);
+        qsizetype column = kIndent;
+        for (const QString& word : QString::fromLatin1(text).split(QLatin1Char(' '))) {
+            if (column > kIndent && column + 1 + word.size() > kWidth) {
+                line += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
+                column = kIndent;
+            } else if (column > kIndent) {
+                line += QLatin1Char(' ');
+                ++column;
+            }
+            line += word;
+            column += word.size();
+        }
+        out += line + QLatin1Char('\n');
+    }
+    return out;
+}
+
 }  // namespace
 
 QString argumentText(const char* bytes) {
@@ -180,7 +217,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine out;
     // Without a QCoreApplication the parser cannot know our name.
     const QString qtHelp = parser.helpText();
-    const QString usage = QStringLiteral("Usage: skidpelt [options]") + qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n')));
+    const QString usage = QStringLiteral("Usage: skidpelt [options]") + qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n'))) +
+                          exitStatusHelp();
     const auto fail = [&](const QString& error) {
         out.action = CommandLine::Action::Fail;
         out.text = QStringLiteral("skidpelt: %1\n").arg(error) + usage;

@@ -9,6 +9,14 @@
 
 namespace skidpelt::ui {
 
+// How the program ends; --help, the man page and the README tell them alike.
+enum ExitStatus : int {
+    kExitDone = 0,
+    kExitNoDisplay = 1,
+    kExitRefused = 2,          // an option, a replay or a file to record into
+    kExitReplayNotWritten = 3,
+};
+
 struct CommandLine {
     // Watch: a replay in the window; Verify: a replay run headless, its end printed.
     enum class Action { Play, Watch, Verify, ShowHelp, ShowVersion, Fail };
@@ -20,7 +28,7 @@ struct CommandLine {
     // Help or version for standard output; for Fail, one line of error and the usage.
     QString text;
 
-    int exitStatus() const { return action == Action::Fail ? 2 : 0; }
+    int exitStatus() const { return action == Action::Fail ? kExitRefused : kExitDone; }
 };
 
 inline constexpr int kMaxScale = 4;

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "frontend/ListKeys.h"
+#include "ui/KeyMap.h"
 #include "ui/PictureFile.h"
 #include "ui/PlayfieldPainter.h"
 #include "ui/Twips.h"
@@ -154,20 +156,6 @@ void DialogWindow::keyReleaseEvent(QKeyEvent* event) {
     if (b == focusWidget() && b->isVisible() && b->isEnabled()) b->click();
 }
 
-QPushButton* DialogWindow::button(const QString& text, const char* name, float l, float t, float w, float h,
-                                  QWidget* parent) {
-    auto* b = new QPushButton(text, parent ? parent : this);
-    b->setObjectName(QString::fromLatin1(name));
-    // No button is the default: Enter presses the focused one (keyPressEvent),
-    // never one the focus is not on.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setGeometry(pxRect(l, t, w, h));
-    return b;
-}
-
-// --- Select Car ---
-
 namespace {
 
 // Focus makes a list's first row current without selecting it, so the first
@@ -183,27 +171,117 @@ protected:
         if (selectedItems().isEmpty()) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
 
-    // With nothing current Qt takes every move to the first row; End still goes to the last.
+    // The moves every list of the game's makes, the page's too (frontend/ListKeys).
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        if (action == MoveEnd && !currentIndex().isValid() && count() > 0) return indexFromItem(item(count() - 1));
-        return QListWidget::moveCursor(action, modifiers);
+        Qt::Key key{};
+        switch (action) {
+            case MoveUp: key = Qt::Key_Up; break;
+            case MoveDown: key = Qt::Key_Down; break;
+            case MoveHome: key = Qt::Key_Home; break;
+            case MoveEnd: key = Qt::Key_End; break;
+            default: return QListWidget::moveCursor(action, modifiers);
+        }
+        const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+        const int row = frontend::listStep(virtualKeyFor(key), current, count());
+        return row < 0 ? currentIndex() : indexFromItem(item(row));
     }
 };
 
+QString caption(const frontend::Control& c) { return QCoreApplication::translate("skidpelt", c.caption); }
+
 }  // namespace
+
+QWidget* DialogWindow::make(const frontend::PlacedControl& c, QWidget* parent, const std::string& programFolder) {
+    using frontend::ControlKind;
+    const frontend::Control& row = *c.row;
+    const QString name = QString::fromStdString(c.name);
+    QWidget* w = nullptr;
+    switch (row.kind) {
+        case ControlKind::Label: {
+            QLabel* l = label(parent, name, caption(row), c.left, c.top, c.width, c.height);
+            const Qt::Alignment across = row.style & frontend::kCentred ? Qt::AlignHCenter : Qt::AlignLeft;
+            l->setAlignment(across | (row.style & frontend::kStandsOnBottom ? Qt::AlignBottom : Qt::AlignTop));
+            l->setWordWrap((row.style & frontend::kWraps) != 0);
+            if (row.indent > 0) l->setContentsMargins(px(row.indent), 0, 0, 0);
+            w = l;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* b = new QPushButton(caption(row), parent);
+            // No button is the default: Enter presses the focused one (keyPressEvent),
+            // never one the focus is not on.
+            b->setAutoDefault(false);
+            b->setDefault(false);
+            w = b;
+            break;
+        }
+        case ControlKind::List: {
+            auto* list = new FileList(parent);
+            list->setAccessibleName(caption(row));
+            w = list;
+            break;
+        }
+        case ControlKind::Picture: {
+            QLabel* l = label(parent, name, QString(), c.left, c.top, c.width, c.height);
+            l->setFrameStyle(QFrame::Box | QFrame::Plain);
+            l->setAlignment(Qt::AlignCenter);
+            l->setAccessibleName(caption(row));
+            w = l;
+            break;
+        }
+        case ControlKind::Image: {
+            QLabel* l = label(parent, name, QString(), c.left, c.top, c.width, c.height);
+            l->setAlignment(Qt::AlignCenter);
+            l->setAccessibleName(caption(row));
+            const QPixmap picture = loadPixmap(programFolder + "/" + row.file);
+            if (!picture.isNull())
+                l->setPixmap(picture.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            w = l;
+            break;
+        }
+        case ControlKind::Frame: w = group(parent, name, caption(row), c.left, c.top, c.width, c.height); break;
+        case ControlKind::TextBox: {
+            auto* t = new QPlainTextEdit(parent);
+            t->setReadOnly(true);
+            t->setAccessibleName(caption(row));
+            w = t;
+            break;
+        }
+        case ControlKind::StatusLine: {
+            QLabel* l = label(parent, name, QString(), c.left, c.top, c.width, c.height);
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            l->setIndent(2);
+            w = l;
+            break;
+        }
+    }
+    w->setObjectName(name);
+    w->setGeometry(pxRect(c.left, c.top, c.width, c.height));
+    if (row.points != frontend::kDialogPoints) w->setFont(classicFont(row.points));
+    return w;
+}
+
+void DialogWindow::build(const frontend::DialogLayout& layout, const std::string& programFolder) {
+    setObjectName(QString::fromLatin1(layout.name));
+    setWindowTitle(QCoreApplication::translate("skidpelt", layout.title));
+    for (const frontend::PlacedControl& c : frontend::placed(layout)) {
+        QWidget* parent = c.row->parent ? controls_.at(c.row->parent) : this;
+        controls_[c.name] = make(c, parent, programFolder);
+    }
+}
+
+// --- Select Car ---
 
 SelectCarWindow::SelectCarWindow(SelectCarDialog& model, InputSink sink, QWidget* parent)
     : DialogWindow(std::move(sink), parent), model_(model) {
-    setObjectName(QStringLiteral("frmSelectCar"));
-    setWindowTitle(tr("Select Car"));
+    const auto& layout = frontend::dialogs::kSelectCar;
     setEnterPressesFocusedButton(false);
     setWindowFlags(kWithCloseBox);
-    fixedClientSize(this, 7125, 2850);
+    fixedClientSize(this, layout.width, layout.height);
+    build(layout);
 
-    list_ = new FileList(this);
-    list_->setObjectName(QStringLiteral("File1"));
-    list_->setGeometry(pxRect(0, 0, 1935, 2820));
-    list_->setAccessibleName(tr("Cars"));
+    list_ = control<QListWidget>("File1");
     // A name is shown as the file system decodes it and handed back as its bytes,
     // so that one which is not UTF-8 still opens.
     for (const std::string& f : model_.files) {
@@ -211,32 +289,12 @@ SelectCarWindow::SelectCarWindow(SelectCarDialog& model, InputSink sink, QWidget
         auto* item = new QListWidgetItem(QFile::decodeName(bytes), list_);
         item->setData(Qt::UserRole, bytes);
     }
+    image_ = control<QLabel>("Image1");
+    for (std::size_t i = 0; i < values_.size(); ++i) values_[i] = control<QLabel>("Label" + std::to_string(2 * i + 2));
+    comments_ = control<QPlainTextEdit>("Text1");
 
-    image_ = new QLabel(this);
-    image_->setObjectName(QStringLiteral("Image1"));
-    image_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    image_->setAlignment(Qt::AlignCenter);
-    image_->setGeometry(pxRect(2040, 60, 1215, 495));
-    image_->setAccessibleName(tr("Car picture"));
-
-    const std::array<const char*, 5> captions{"Name:", "Accel:", "Braking:", "Coasting:", "Damage:"};
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        const float top = 60.0f + 240.0f * static_cast<float>(i);
-        label(this, QStringLiteral("Label%1").arg(2 * i + 1), tr(captions[i]), 3540, top, 780, 240);
-        values_[i] = label(this, QStringLiteral("Label%1").arg(2 * i + 2), QString(), 4320, top, 2760, 240);
-    }
-
-    auto* frame = group(this, QStringLiteral("Frame1"), tr("Comments"), 3540, 1320, 3555, 1515);
-    comments_ = new QPlainTextEdit(frame);
-    comments_->setObjectName(QStringLiteral("Text1"));
-    comments_->setReadOnly(true);
-    comments_->setGeometry(pxRect(60, 180, 3435, 1275));
-    comments_->setAccessibleName(tr("Comments"));
-
-    QPushButton* ok = button(tr("OK"), "cmdOK", 2160, 1860, 1215, 495, this);
-    QPushButton* cancel = button(tr("Cancel"), "cmdCancel", 2160, 2340, 1215, 495, this);
-    connect(ok, &QPushButton::clicked, this, [this] { send(replay::CarOK{}); });
-    connect(cancel, &QPushButton::clicked, this, [this] { send(replay::CarCancel{}); });
+    connect(control<QPushButton>("cmdOK"), &QPushButton::clicked, this, [this] { send(replay::CarOK{}); });
+    connect(control<QPushButton>("cmdCancel"), &QPushButton::clicked, this, [this] { send(replay::CarCancel{}); });
     // Selection, not the current item: focusing the list makes its first row current,
     // and the dialog opens with no file read.
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -270,10 +328,12 @@ void SelectCarWindow::refresh() {
             image_->resize(pm.width() + 2, pm.height() + 2);
         } else {
             image_->clear();
-            image_->resize(px(1215), px(495));
+            constexpr const frontend::Control& box = frontend::row(frontend::dialogs::kSelectCar, "Image1");
+            image_->resize(px(box.width), px(box.height));
         }
         const QString car = qs(model_.nameText);
-        image_->setAccessibleName(model_.image && !car.isEmpty() ? tr("Picture of %1").arg(car) : tr("Car picture"));
+        image_->setAccessibleName(model_.image && !car.isEmpty() ? tr("Picture of %1").arg(car)
+                                                                 : caption(frontend::row(frontend::dialogs::kSelectCar, "Image1")));
     }
     setText(values_[0], model_.nameText);
     setText(values_[1], model_.accelText);
@@ -289,26 +349,18 @@ void SelectCarWindow::refresh() {
 
 RoundOverWindow::RoundOverWindow(RoundOverDialog& model, InputSink sink, QWidget* parent)
     : DialogWindow(std::move(sink), parent), model_(model) {
-    setObjectName(QStringLiteral("frmRoundOver"));
-    setWindowTitle(tr("Round Over"));
+    const auto& layout = frontend::dialogs::kRoundOver;
     setWindowFlags(kNoCloseBox);
-    fixedClientSize(this, 4680, 4305);
+    fixedClientSize(this, layout.width, layout.height);
+    build(layout);
 
-    headline_ = label(this, QStringLiteral("Label1"), QString(), 60, 120, 4575, 195);
-    standOnBottom(headline_, Qt::AlignHCenter);
-    // One line high, like the bonus beside it, so the two share a baseline.
-    standOnBottom(label(this, QStringLiteral("Label4"), tr("Time Bonus: "), 2100, 600, 1020, 195));
-    bonus_ = label(this, QStringLiteral("Label5"), QString(), 3120, 600, 975, 195);
-    standOnBottom(bonus_);
-
-    auto* frame = group(this, QStringLiteral("Frame1"), tr("Breakdown of Smites"), 0, 420, 1995, 3435);
+    headline_ = control<QLabel>("Label1");
+    bonus_ = control<QLabel>("Label5");
     for (std::size_t k = 0; k < names_.size(); ++k) {
-        const float top = 300.0f + 240.0f * static_cast<float>(k);
-        names_[k] = label(frame, QStringLiteral("Label2_%1").arg(k), QString(), 60, top, 900, 240);
-        counts_[k] = label(frame, QStringLiteral("Label3_%1").arg(k), QString(), 960, top, 975, 240);
+        names_[k] = control<QLabel>("Label2_" + std::to_string(k));
+        counts_[k] = control<QLabel>("Label3_" + std::to_string(k));
     }
-
-    QPushButton* ok = button(tr("OK"), "Command1", 3420, 3780, 1215, 495, this);
+    auto* ok = control<QPushButton>("Command1");
     connect(ok, &QPushButton::clicked, this, [this] { send(replay::ReportOK{}); });
     ok->setFocus();
 }
@@ -331,23 +383,16 @@ void RoundOverWindow::refresh() {
 
 CheatWindow::CheatWindow(CheatDialog& model, InputSink sink, QWidget* parent)
     : DialogWindow(std::move(sink), parent), model_(model) {
-    setObjectName(QStringLiteral("frmCheat"));
-    setWindowTitle(tr("Cheater!!"));
+    const auto& layout = frontend::dialogs::kCheat;
     setWindowFlags(kWithCloseBox);
-    fixedClientSize(this, 1440, 2310);
+    fixedClientSize(this, layout.width, layout.height);
+    build(layout);
 
-    auto* frame = group(this, QStringLiteral("Frame1"), tr("Change Skill To:"), 0, 0, 1395, 1995);
-    const std::array<float, 4> tops{240, 660, 1080, 1500};
     for (int n = 1; n <= 4; ++n) {
-        const QByteArray name = "cmdSkill" + QByteArray::number(n);
-        QPushButton* b = button(QString::number(n), name.constData(), 60, tops[static_cast<std::size_t>(n - 1)],
-                                1275, 435, frame);
-        connect(b, &QPushButton::clicked, this, [this, n] { send(replay::SkillChosen{static_cast<i16>(n)}); });
+        connect(control<QPushButton>("cmdSkill" + std::to_string(n)), &QPushButton::clicked, this,
+                [this, n] { send(replay::SkillChosen{static_cast<i16>(n)}); });
     }
-    status_ = label(this, QStringLiteral("StatusBar1"), QString(), 0, 2310 - 285, 1440, 285);
-    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status_->setIndent(2);
+    status_ = control<QLabel>("StatusBar1");
 }
 
 void CheatWindow::closeBox() { send(replay::CheatCloseBox{}); }
@@ -362,27 +407,15 @@ void CheatWindow::refresh() {
 AboutWindow::AboutWindow(AboutDialog& model, const std::string& programFolder, InputSink sink,
                          QWidget* parent)
     : DialogWindow(std::move(sink), parent), model_(model) {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(tr("About Skidpelt"));
+    const auto& layout = frontend::dialogs::kAbout;
     setWindowFlags(kNoCloseBox);
-    fixedClientSize(this, 5265, 2490);
+    fixedClientSize(this, layout.width, layout.height);
+    build(layout, programFolder);
 
-    version_ = label(this, QStringLiteral("lblVersion"), QString(), 45, 45, 2205, 240);
-    for (std::size_t i = 0; i < credits_.size(); ++i) {
-        const float top = 315.0f + (1665.0f - 315.0f) * static_cast<float>(i) / 4.0f;
-        credits_[i] = label(this, QStringLiteral("lblCredit%1").arg(i + 1), QString(), 0, top, 2250, 337.5f);
-    }
-    joke_ = label(this, QStringLiteral("lblJoke"), QString(), 0, 2295, 4050, 195);
-    standOnBottom(joke_);
-
-    auto* picture = label(this, QStringLiteral("Image1"), QString(), 2250, 0, 2970, 1605);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setAccessibleName(titlePictureName());
-    const QPixmap title = loadPixmap(programFolder + "/graphics/title.png");
-    if (!title.isNull())
-        picture->setPixmap(title.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-
-    QPushButton* ok = button(tr("OK"), "Command1", 4050, 1980, 1185, 510, this);
+    version_ = control<QLabel>("lblVersion");
+    for (std::size_t i = 0; i < credits_.size(); ++i) credits_[i] = control<QLabel>("lblCredit" + std::to_string(i + 1));
+    joke_ = control<QLabel>("lblJoke");
+    auto* ok = control<QPushButton>("Command1");
     connect(ok, &QPushButton::clicked, this, [this] { send(replay::AboutOK{}); });
     ok->setFocus();
 }
@@ -394,23 +427,42 @@ void AboutWindow::refresh() {
     finishIfClosed();
 }
 
+std::unique_ptr<DialogWindow> makeDialogWindow(ModalDialog dialog, const std::string& programFolder, InputSink sink,
+                                               QWidget* parent) {
+    struct Make {
+        const std::string& folder;
+        InputSink& sink;
+        QWidget* parent;
+        std::unique_ptr<DialogWindow> operator()(SelectCarDialog* d) const {
+            return std::make_unique<SelectCarWindow>(*d, std::move(sink), parent);
+        }
+        std::unique_ptr<DialogWindow> operator()(RoundOverDialog* d) const {
+            return std::make_unique<RoundOverWindow>(*d, std::move(sink), parent);
+        }
+        std::unique_ptr<DialogWindow> operator()(CheatDialog* d) const {
+            return std::make_unique<CheatWindow>(*d, std::move(sink), parent);
+        }
+        std::unique_ptr<DialogWindow> operator()(AboutDialog* d) const {
+            return std::make_unique<AboutWindow>(*d, folder, std::move(sink), parent);
+        }
+    };
+    return std::visit(Make{programFolder, sink, parent}, dialog);
+}
+
 // --- You Won!! ---
 
 WinGameWindow::WinGameWindow(WinGameDialog& model, InputSink sink, QWidget* parent)
     : DialogWindow(std::move(sink), parent), model_(model) {
-    setObjectName(QStringLiteral("frmWinGame"));
-    setWindowTitle(tr("You Won!!"));
+    const auto& layout = frontend::dialogs::kWinGame;
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(false);
-    // As wide as the challenge's box, which is 15 twips wider than the window was.
-    resize(px(4695), px(2835));
+    resize(px(layout.width), px(layout.height));
+    build(layout);
 
-    headline_ = label(this, QStringLiteral("Label1"), QString(), 0, 0, 4635, 315);
-    headline_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    typed_ = label(this, QStringLiteral("Label2"), QString(), 0, 420, 4695, 1755);
-    typed_->setWordWrap(true);
-    yes_ = button(tr("Yes"), "Command1", 60, 2280, 1215, 495, this);
-    no_ = button(tr("No"), "Command2", 1380, 2280, 1215, 495, this);
+    headline_ = control<QLabel>("Label1");
+    typed_ = control<QLabel>("Label2");
+    yes_ = control<QPushButton>("Command1");
+    no_ = control<QPushButton>("Command2");
     connect(yes_, &QPushButton::clicked, this, [this] { send(replay::VictoryButton{true}); });
     connect(no_, &QPushButton::clicked, this, [this] { send(replay::VictoryButton{false}); });
 }

@@ -8,8 +8,11 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "frontend/DialogLayouts.h"
 #include "game/Dialogs.h"
 #include "replay/ReplayRecorder.h"
 
@@ -59,9 +62,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The close box; the dialogs that have none ignore it.
     virtual void closeBox() {}
-    QPushButton* button(const QString& text, const char* name, float l, float t, float w, float h, QWidget* parent);
+    // The window at the layout's size, with its controls; each is found again
+    // by its name. An image's picture is read from `programFolder`.
+    void build(const frontend::DialogLayout& layout, const std::string& programFolder = {});
+    template <class W>
+    W* control(const std::string& name) const {
+        return static_cast<W*>(controls_.at(name));
+    }
 
 private:
+    QWidget* make(const frontend::PlacedControl& c, QWidget* parent, const std::string& programFolder);
+
+    std::map<std::string, QWidget*> controls_;
     InputSink sink_;
     bool finished_ = false;
     bool enterPresses_ = true;
@@ -158,6 +170,10 @@ private:
     QLabel* version_ = nullptr;
     QLabel* loading_ = nullptr;
 };
+
+// The window of a modal dialog's model.
+std::unique_ptr<DialogWindow> makeDialogWindow(ModalDialog dialog, const std::string& programFolder, InputSink sink,
+                                               QWidget* parent);
 
 // The picture from a file, or a null pixmap when it is missing.
 QPixmap loadPixmap(const std::string& path);

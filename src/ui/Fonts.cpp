@@ -64,7 +64,7 @@ QByteArray withWindowsLineSpacing(QByteArray font) {
 
 QString loadWithWindowsLineSpacing(const char* file, QStringList& missing) {
     const QString path = QLatin1String(kFontFolder) + QLatin1String(file);
-    const files::ReadOutcome read = files::readRegularFile(path.toStdString(), 16 << 20);
+    const FileContents read = files::readRegularFile(path.toStdString(), 16 << 20);
     if (!read.ok()) {
         missing << path;
         return {};

@@ -9,6 +9,7 @@
 #include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "game/Game.h"
+#include "ui/CommandLine.h"
 #include "ui/DialogWindows.h"
 #include "ui/QtPlatform.h"
 
@@ -61,7 +62,6 @@ void InputHub::attach(Game& game) {
     recorder_.attach(game);
     platform_.attach(game, *this);
     if (recordTo_.empty()) return;
-    saveRecording();
     saveTimer_ = std::make_unique<QTimer>();
     saveTimer_->setInterval(kSaveEveryMs);
     QObject::connect(saveTimer_.get(), &QTimer::timeout, [this] { saveRecording(); });
@@ -69,7 +69,7 @@ void InputHub::attach(Game& game) {
 }
 
 bool InputHub::hand(const replay::Input& in) {
-    if (!recorder_.hand(in)) return false;
+    if (written_ || !recorder_.hand(in)) return false;
     platform_.refresh();
     return true;
 }
@@ -88,10 +88,28 @@ void InputHub::keyboardLost() { held_.lost(Source::Keyboard); }
 bool InputHub::closeBox() { return hand(replay::MainWindowClosed{}); }
 
 void InputHub::quit() {
+    bySignal_ = true;
     if (hand(replay::Menu{replay::MenuCommand::Exit})) return;
     // A dialog is open or the main window is not up, where no menu can be used;
     // the recording then ends where the program did.
     if (game_) game_->mnuExit_Click();
+}
+
+bool InputHub::somethingToSave() {
+    if (!begun_ && game_ && !game_->state.carPicture.empty()) begun_ = true;
+    return begun_;
+}
+
+void InputHub::noteWrite(const std::string& error) {
+    lastWriteFailed_ = !error.empty();
+    if (!lastWriteFailed_) {
+        savedAt_ = now();
+        return;
+    }
+    lastError_ = error;
+    if (toldFailure_) return;
+    toldFailure_ = true;
+    platform_.warn("skidpelt: cannot write the replay " + recordTo_ + ": " + error);
 }
 
 void InputHub::writeRecording() {
@@ -99,24 +117,36 @@ void InputHub::writeRecording() {
     written_ = true;
     if (saveTimer_) saveTimer_->stop();
     const std::vector<std::uint8_t>& bytes = recorder_.finish();
-    const std::string error = file_.write(bytes);
-    if (!error.empty()) platform_.warn("skidpelt: cannot write the replay " + recordTo_ + ": " + error);
-    else platform_.warn("skidpelt: replay written to " + recordTo_ + ": " + replay::describe(recorder_.state()));
+    if (!somethingToSave()) {
+        platform_.warn("skidpelt: no car was picked, so the replay " + recordTo_ + " is left as it was");
+        return;
+    }
+    noteWrite(file_.write(bytes));
+    if (!lastWriteFailed_) {
+        platform_.warn("skidpelt: replay written to " + recordTo_ + ": " + replay::describe(recorder_.state()));
+        return;
+    }
+    exitStatus_ = kExitReplayNotWritten;
+    platform_.setExitStatus(exitStatus_);
+    // Said again where a player looks, unless a signal ends the game and nobody may be there.
+    if (bySignal_) return;
+    std::string holds = "It is as it was before.";
+    if (savedAt_) {
+        const std::uint64_t s = *savedAt_ / 1000;
+        holds = "It holds the first " + std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60) +
+                " of this session.";
+    }
+    platform_.messageBox("The replay could not be written to " + recordTo_ + ": " + lastError_ + ". " + holds,
+                         "Skidpelt");
 }
 
 void InputHub::saveRecording() {
-    if (recordTo_.empty() || written_ || !game_) return;
+    if (recordTo_.empty() || written_ || !game_ || !somethingToSave()) return;
     // Never shorter than the file already is: a kill between the write and the
     // cut would leave the old end's last bytes behind the new one. Once the
     // recorder has finished (the recording grew too large), its end is the one.
     const std::vector<std::uint8_t> tail = recorder_.endingNow(file_.size());
-    const std::string error = file_.write(recorder_.bytes(), tail);
-    if (error.empty()) {
-        saveFailed_ = false;
-    } else if (!saveFailed_) {
-        saveFailed_ = true;
-        platform_.warn("skidpelt: cannot write the replay " + recordTo_ + ": " + error);
-    }
+    noteWrite(file_.write(recorder_.bytes(), tail));
 }
 
 void InputHub::padKeyDown(int vk, bool) { keyDown(Source::Pad, vk, 0); }

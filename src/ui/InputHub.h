@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "disk/Files.h"
@@ -60,13 +61,18 @@ public:
     void quit();
 
     // Writes the recording, if one was asked for and is not written yet, with
-    // an end record where the session now stands.
+    // an end record where the session now stands. Once it has run no input
+    // reaches the game: the program is ending.
     void writeRecording();
     // Brings the file up to the moment, a replay that ends here; it runs at the
     // end of each round and every few seconds, so that a crash or a kill leaves
-    // the session until then.
+    // the session until then. The file is left as it was until a car has been
+    // picked: a game that ends before holds nothing worth a replay.
     void saveRecording();
     static constexpr int kSaveEveryMs = 2000;
+    // kExitReplayNotWritten once the recording has ended without its file
+    // holding it all, else 0.
+    int exitStatus() const { return exitStatus_; }
 
     const replay::Recorder& recorder() const { return recorder_; }
     // Milliseconds since the hub was made: the recording's clock.
@@ -94,7 +100,16 @@ private:
     files::GrowingFile file_;
     std::unique_ptr<QTimer> saveTimer_;
     bool written_ = false;
-    bool saveFailed_ = false;  // said once; the next saves try again
+    bool begun_ = false;         // a car has been picked: the file holds this session
+    bool lastWriteFailed_ = false;
+    bool toldFailure_ = false;   // said once; the next saves try again
+    bool bySignal_ = false;      // ending on a signal: nobody to answer a box
+    std::optional<std::uint64_t> savedAt_;  // the moment the file holds, once a save has worked
+    std::string lastError_;
+    int exitStatus_ = 0;
+
+    bool somethingToSave();
+    void noteWrite(const std::string& error);
 
     HeldKeys held_;
 };

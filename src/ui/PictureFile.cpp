@@ -26,7 +26,7 @@ QImage readPictureBytes(std::span<const std::uint8_t> data) {
 }
 
 QImage readPictureFile(const std::string& path) {
-    const files::ReadOutcome file = files::readRegularFile(path, kPictureFileLimit);
+    const FileContents file = files::readRegularFile(path, kPictureFileLimit);
     if (!file.ok()) return {};
     return readPictureBytes(file.bytes);
 }

@@ -65,7 +65,12 @@ void PlayfieldPainter::collect(const SpriteArray<N>& arr, std::vector<Item>& out
     }
 }
 
-PlayfieldPainter::PlayfieldPainter() : bannerFont_(bannerFont()) {
+PlayfieldPainter::PlayfieldPainter()
+    : bannerFont_(bannerFont()),
+      ground_{{{kClient, rgb(layout::kWindowColour)},
+               {pxRect(layout::kRoad), rgb(layout::kRoadColour)},
+               {pxRect(layout::kRightVerge), rgb(layout::kVergeColour)},
+               {pxRect(layout::kLeftVerge), rgb(layout::kVergeColour)}}} {
     items_.reserve(SpriteArray<kAnimalSlots>::capacity() + SpriteArray<kObstacleSlots>::capacity() + 1);
     // The system's window colours: white paper, black ink on a standard desktop.
     const QPalette pal = QGuiApplication::palette();
@@ -94,18 +99,18 @@ const QPixmap& PlayfieldPainter::pixmapFor(const PictureRef& picture) {
     return it->second.pixmap;
 }
 
-const QPixmap& PlayfieldPainter::background(qreal dpr) {
-    if (background_.isNull() || background_.devicePixelRatio() != dpr) {
-        background_ = QPixmap(static_cast<int>(std::ceil(kClient.width() * dpr)),
-                              static_cast<int>(std::ceil(kClient.height() * dpr)));
-        background_.setDevicePixelRatio(dpr);
-        QPainter p(&background_);
-        p.fillRect(kClient, rgb(layout::kWindowColour));
-        p.fillRect(pxRect(layout::kRoad), rgb(layout::kRoadColour));
-        p.fillRect(pxRect(layout::kRightVerge), rgb(layout::kVergeColour));
-        p.fillRect(pxRect(layout::kLeftVerge), rgb(layout::kVergeColour));
+// The window's colour, the road and the verges: four rectangles, filled where
+// they are needed rather than copied from a picture of the whole playfield,
+// which would take 1.4 MB at 1x and 5.7 MB at 2x to save nothing. Each is
+// filled from the last one that covers the whole part, so that a part of the
+// road (most of what a frame repaints) takes one fill.
+void PlayfieldPainter::paintGround(QPainter& p, const QRect& part) const {
+    std::size_t from = ground_.size() - 1;
+    while (from > 0 && !ground_[from].area.contains(part)) --from;
+    for (std::size_t i = from; i < ground_.size(); ++i) {
+        const QRect r = i == 0 ? part : part & ground_[i].area;
+        if (!r.isEmpty()) p.fillRect(r, ground_[i].colour);
     }
-    return background_;
 }
 
 QRect PlayfieldPainter::bannerRect(const Banner& b) const {
@@ -126,14 +131,8 @@ void PlayfieldPainter::paint(QPainter& p, const Screen& s, const QRegion& area) 
     // Whatever reaches past the area would cover what lies above it there.
     if (area != QRegion(kClient)) p.setClipRegion(area, Qt::IntersectClip);
 
-    const QPixmap& bg = background(p.device() ? p.device()->devicePixelRatio() : 1.0);
-    const qreal dpr = bg.devicePixelRatio();
-    for (const QRect& r : area) {
-        inBands(r & kClient, dpr, [&](const QRect& part) {
-            p.drawPixmap(QRectF(part), bg,
-                         QRectF(part.x() * dpr, part.y() * dpr, part.width() * dpr, part.height() * dpr));
-        });
-    }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    for (const QRect& r : area) inBands(r & kClient, dpr, [&](const QRect& part) { paintGround(p, part); });
 
     for (float top : s.dashTops) {
         const QRect r = pxRect(layout::kDashLeft, top, layout::kDashWidth, layout::kDashHeight);

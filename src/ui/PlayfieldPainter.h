@@ -43,7 +43,7 @@ public:
 
 private:
     void paintCar(QPainter& p, const CarSprite& car, qreal dpr);
-    const QPixmap& background(qreal dpr);
+    void paintGround(QPainter& p, const QRect& part) const;
     QRect bannerRect(const Banner& b) const;
 
     struct Entry {
@@ -81,7 +81,12 @@ private:
     std::uint64_t carRevision_ = 0;
     bool carUploaded_ = false;
     QColor dashFill_, dashOutline_;
-    QPixmap background_;
+    // What lies under everything, in the order it is filled.
+    struct Ground {
+        QRect area;
+        QColor colour;
+    };
+    std::array<Ground, 4> ground_;
 
     bool anythingShown_ = false;
     std::array<float, 6> shownDashes_{};

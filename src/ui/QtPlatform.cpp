@@ -20,6 +20,7 @@
 #include "ui/DialogWindows.h"
 #include "ui/InputHub.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
 #include "ui/PictureFile.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
@@ -41,17 +42,17 @@ std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post
 
 // A question only its buttons answer: Escape or the close box would say No, and No
 // ends the program.
-class ButtonsOnlyBox : public QMessageBox {
+class ButtonsOnlyBox : public GameMessageBox {
 public:
     ButtonsOnlyBox(const QString& title, const QString& text, StandardButtons buttons, QWidget* parent)
-        : QMessageBox(NoIcon, title, text, buttons, parent) {
+        : GameMessageBox(title, text, buttons, parent) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->matches(QKeySequence::Cancel)) return;
-        QMessageBox::keyPressEvent(event);
+        GameMessageBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
@@ -167,35 +168,16 @@ QWidget* QtPlatform::dialogParent() const {
     return nullptr;
 }
 
-void QtPlatform::runModal(DialogWindow& window) {
+void QtPlatform::runModal(ModalDialog dialog) {
     refresh();  // what led to the dialog shows behind it
-    window.refresh();
-    if (window.modelClosed()) return;
-    window.setModal(true);
-    open_.push_back(&window);
-    window.exec();
-    std::erase(open_, &window);
-    giveFocusBack(window.parentWidget());
-}
-
-void QtPlatform::runSelectCar(SelectCarDialog& dialog) {
-    SelectCarWindow w(dialog, sink(), dialogParent());
-    runModal(w);
-}
-
-void QtPlatform::runRoundOver(RoundOverDialog& dialog) {
-    RoundOverWindow w(dialog, sink(), dialogParent());
-    runModal(w);
-}
-
-void QtPlatform::runCheat(CheatDialog& dialog) {
-    CheatWindow w(dialog, sink(), dialogParent());
-    runModal(w);
-}
-
-void QtPlatform::runAbout(AboutDialog& dialog) {
-    AboutWindow w(dialog, programFolder(), sink(), dialogParent());
-    runModal(w);
+    const std::unique_ptr<DialogWindow> window = makeDialogWindow(dialog, programFolder(), sink(), dialogParent());
+    window->refresh();
+    if (window->modelClosed()) return;
+    window->setModal(true);
+    open_.push_back(window.get());
+    window->exec();
+    std::erase(open_, window.get());
+    giveFocusBack(window->parentWidget());
 }
 
 void QtPlatform::showWinGame(WinGameDialog& dialog) {
@@ -248,7 +230,7 @@ void QtPlatform::messageBoxWithDetails(const std::string& text, const std::strin
                                        const std::string& details) {
     refresh();
     QWidget* over = dialogParent();
-    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, over);
+    GameMessageBox box(qs(title), qs(text), QMessageBox::Ok, over);
     if (!details.empty()) box.setDetailedText(qs(details));
     box.exec();
     giveFocusBack(over);
@@ -307,7 +289,7 @@ void QtPlatform::endProgram() {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(exitStatus_);
 }
 
 }  // namespace skidpelt::ui

@@ -51,15 +51,14 @@ public:
     SplashScreen* splashScreen() const { return splash_; }
     // How many times each timer's firing reached the game, for benchmarks and diagnostics.
     long firings(TimerId id) const { return fired_[static_cast<std::size_t>(id)]; }
+    // What the program ends with when the game ends it.
+    void setExitStatus(int status) { exitStatus_ = status; }
 
     PictureRef loadPicture(const std::string& path) override;
     FolderListing listFolder(const std::string& path) override;
     FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override;
-    void runSelectCar(SelectCarDialog& dialog) override;
-    void runRoundOver(RoundOverDialog& dialog) override;
-    void runCheat(CheatDialog& dialog) override;
-    void runAbout(AboutDialog& dialog) override;
+    void runModal(ModalDialog dialog) override;
     void showWinGame(WinGameDialog& dialog) override;
     void showSplash(SplashWindow& splash) override;
     void destroySplash() override;
@@ -81,7 +80,6 @@ public:
     [[noreturn]] void endProgram() override;
 
 private:
-    void runModal(DialogWindow& window);
     InputSink sink();
     void onTimer(TimerId id);
     // Arms the timer's one-shot for the moment its next firing is due.
@@ -103,6 +101,7 @@ private:
     std::unique_ptr<WinGameWindow> winGame_;
     SplashScreen* splash_ = nullptr;
     bool loaded_ = false;
+    int exitStatus_ = 0;
     // The local time of day, followed on the monotonic clock between readings.
     std::chrono::steady_clock::time_point dayBase_{};
     double dayBaseSeconds_ = -1;

@@ -15,6 +15,7 @@
 #include "disk/Files.h"
 #include "game/Dialogs.h"
 #include "ui/DialogWindows.h"
+#include "ui/MessageBox.h"
 #include "ui/PictureFile.h"
 #include "ui/QuitSignals.h"
 #include "ui/Twips.h"
@@ -236,9 +237,9 @@ void ReplayView::dialogOpened(replay::Modal kind, replay::DialogModel dialog, co
         case Modal::MessageBox:
         case Modal::Question:
             shown = std::make_unique<Shown>();
-            shown->window = std::make_unique<QMessageBox>(
-                QMessageBox::NoIcon, qs(title), qs(text),
-                kind == Modal::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+            shown->window = std::make_unique<GameMessageBox>(
+                qs(title), qs(text), kind == Modal::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                parent);
             break;
     }
     QWidget* w = shown->window.get();

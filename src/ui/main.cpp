@@ -5,6 +5,7 @@
 #include <QPixmapCache>
 #include <QRegularExpression>
 #include <QStringList>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     // regular file there is left alone, and one that is there keeps its inode.
     skidpelt::files::GrowingFile recordFile;
     if (!options.recordTo.empty()) {
+        // A file-size limit makes a write fail, which the recording says; it must not kill the game.
+        std::signal(SIGXFSZ, SIG_IGN);
         const std::string error = recordFile.open(options.recordTo);
         if (!error.empty()) {
             std::fprintf(stderr, "skidpelt: cannot write the replay %s: %s\n", options.recordTo.c_str(), error.c_str());
@@ -168,5 +171,6 @@ int main(int argc, char** argv) {
     // Should the event loop ever be told to stop (a session ending, say), the recording is kept.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&program] { program.hub().writeRecording(); });
     program.start();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return status != 0 ? status : program.hub().exitStatus();
 }

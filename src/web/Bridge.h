@@ -66,6 +66,12 @@ void sk_watching();
 void sk_watched(int ok, int stopped, const char* summary);
 void sk_start_afresh();
 
+// The player's own file at `path` (in the user's car folder), read from the
+// browser's storage into the file system if it is not there yet, and decoded
+// as a picture too when `picture`, waiting for it. 0 when the browser keeps
+// no such file.
+int sk_fetch_own_file(const char* path, int picture);
+
 // A picture file's bytes decoded by the browser, waiting for it: RGBA in a
 // block the caller frees, its size in size[0..1]; null when it is no picture.
 std::uint8_t* sk_decode_picture(const std::uint8_t* bytes, int length, std::int32_t* size);
@@ -128,6 +134,9 @@ enum class WindowKind { SKIDPELT_WINDOW_KINDS(SKIDPELT_ENUMERATOR) };
 enum class EventKind { SKIDPELT_EVENT_KINDS(SKIDPELT_ENUMERATOR) };
 enum class MediaOp { SKIDPELT_MEDIA_OPS(SKIDPELT_ENUMERATOR) };
 #undef SKIDPELT_ENUMERATOR
+#define SKIDPELT_COUNT(name, value) +1
+inline constexpr int kWindowKinds = 0 SKIDPELT_WINDOW_KINDS(SKIDPELT_COUNT);
+#undef SKIDPELT_COUNT
 
 // The standard gamepad layout's button numbers (the Gamepad API's), and what
 // the game makes of each; the triggers are read as axes.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/DialogLayouts.h"
 #include "frontend/KeyTable.h"
 #include "frontend/PadMapping.h"
 #include "game/GameState.h"
@@ -58,6 +59,7 @@ public:
         members_.emplace_back(std::string(key), std::move(value));
         return *this;
     }
+    const std::vector<std::pair<std::string, std::string>>& members() const { return members_; }
     std::string str() const {
         std::string out = "export const " + name_ + " = Object.freeze({\n";
         for (const auto& [k, v] : members_) out += "  " + k + ": " + v + ",\n";
@@ -73,6 +75,8 @@ template <class E>
 constexpr int num(E e) {
     return static_cast<int>(e);
 }
+
+std::string dialogTables();
 
 std::string module() {
     std::string out =
@@ -184,7 +188,69 @@ std::string module() {
                .colour("bannerColour", l::kBannerColour)
                .add("speciesRows", kSpeciesCodes)
                .str();
+
+    // What the page holds a file it is given to, before the core reads it.
+    out += Table("Limits")
+               .add("pictureBytes", static_cast<int>(replay::kMaxPictureBytes))
+               .add("replayBytes", static_cast<int>(replay::kMaxReplayBytes))
+               .str();
+    out += dialogTables();
     return out;
+}
+
+// Each dialog's layout, its rows spelt out, by the window's id.
+std::string dialogTables() {
+    using frontend::ControlKind;
+    const auto kindName = [](ControlKind k) {
+        switch (k) {
+            case ControlKind::Label: return "Label";
+            case ControlKind::Button: return "Button";
+            case ControlKind::List: return "List";
+            case ControlKind::Picture: return "Picture";
+            case ControlKind::Image: return "Image";
+            case ControlKind::Frame: return "Frame";
+            case ControlKind::TextBox: return "TextBox";
+            case ControlKind::StatusLine: return "StatusLine";
+        }
+        return "";
+    };
+    const auto quoted = [](std::string_view v) { return Table("").text("", v).members().front().second; };
+    const auto number = [](float v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%g", static_cast<double>(v));
+        return std::string(b);
+    };
+    const std::pair<web::WindowKind, const frontend::DialogLayout*> windows[] = {
+        {web::WindowKind::SelectCar, &frontend::dialogs::kSelectCar},
+        {web::WindowKind::RoundOver, &frontend::dialogs::kRoundOver},
+        {web::WindowKind::Cheat, &frontend::dialogs::kCheat},
+        {web::WindowKind::About, &frontend::dialogs::kAbout},
+        {web::WindowKind::WinGame, &frontend::dialogs::kWinGame},
+    };
+    Table t("Dialogs");
+    for (const auto& [kind, layout] : windows) {
+        std::string controls = "[\n";
+        for (const frontend::PlacedControl& c : frontend::placed(*layout)) {
+            const frontend::Control& r = *c.row;
+            std::string style;
+            if (r.style & frontend::kStandsOnBottom) style += " bottom";
+            if (r.style & frontend::kCentred) style += " centre";
+            if (r.style & frontend::kWraps) style += " wrap";
+            controls += "    { kind: '" + std::string(kindName(r.kind)) + "', name: " + quoted(c.name) +
+                        ", id: " + quoted(c.pageId) + ", left: " + number(c.left) + ", top: " + number(c.top) +
+                        ", width: " + number(c.width) + ", height: " + number(c.height) + ", caption: " +
+                        quoted(r.caption) + ", style: " + quoted(style.empty() ? "" : style.substr(1)) +
+                        ", parent: " + (r.parent ? quoted(r.parent) : std::string("null")) +
+                        ", file: " + (r.file ? quoted(r.file) : std::string("null")) +
+                        ", points: " + std::to_string(r.points) + ", indent: " + number(r.indent) + " },\n";
+        }
+        controls += "  ]";
+        t.raw(std::to_string(num(kind)), "{ name: " + quoted(layout->name) + ", title: " + quoted(layout->title) +
+                                              ", width: " + number(layout->width) + ", height: " +
+                                              number(layout->height) + ", closeBox: " +
+                                              (layout->closeBox ? "true" : "false") + ", controls: " + controls + " }");
+    }
+    return t.str();
 }
 
 // A screen with every part of the frame in use, at values no field shares.

@@ -32,6 +32,7 @@ file(COPY_FILE /usr/share/doc/fonts-wine/copyright ${SITE}/fonts/COPYING-fonts-w
 
 file(GLOB_RECURSE data RELATIVE ${SITE}/data ${SITE}/data/cars/* ${SITE}/data/graphics/* ${SITE}/data/sounds/*
   ${SITE}/data/music/*)
+list(FILTER data EXCLUDE REGEX "\\.gz$")
 list(SORT data)
 # The page's modules, for the service worker to keep along with the data.
 file(GLOB modules RELATIVE ${SITE} ${SITE}/modules/*.js)
@@ -58,3 +59,19 @@ else()
 endif()
 string(APPEND json "\n}\n")
 file(WRITE ${SITE}/data/files.json "${json}")
+
+# The page asks for its modules and the files the core reads at its start
+# together with the core, not one step of imports after another; the tunes
+# come later, as the rounds need them.
+set(preloads "")
+foreach(f IN LISTS modules)
+  string(APPEND preloads "<link rel=\"modulepreload\" href=\"${f}\">\n")
+endforeach()
+foreach(f IN LISTS data)
+  if(NOT f MATCHES "^music/")
+    string(APPEND preloads "<link rel=\"preload\" href=\"data/${f}\" as=\"fetch\" crossorigin>\n")
+  endif()
+endforeach()
+file(READ ${PAGE}/index.html index)
+string(REPLACE "<!-- preloads -->\n" "${preloads}" index "${index}")
+file(WRITE ${SITE}/index.html "${index}")

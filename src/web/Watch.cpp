@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "game/Dialogs.h"
@@ -56,33 +57,9 @@ public:
     void dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text,
                       const std::string& title) override {
         using replay::Modal;
-        switch (kind) {
-            case Modal::SelectCar: {
-                auto* d = std::get<SelectCarDialog*>(dialog);
-                p_.selectCar_ = d;
-                p_.carImageShown_ = false;
-                sk_open_window(static_cast<int>(WindowKind::SelectCar));
-                for (std::size_t i = 0; i < d->files.size(); ++i) sk_add_car(static_cast<int>(i), d->files[i].c_str());
-                break;
-            }
-            case Modal::RoundOver:
-                p_.roundOver_ = std::get<RoundOverDialog*>(dialog);
-                sk_open_window(static_cast<int>(WindowKind::RoundOver));
-                break;
-            case Modal::Cheat:
-                p_.cheat_ = std::get<CheatDialog*>(dialog);
-                sk_open_window(static_cast<int>(WindowKind::Cheat));
-                break;
-            case Modal::About:
-                p_.about_ = std::get<AboutDialog*>(dialog);
-                sk_open_window(static_cast<int>(WindowKind::About));
-                break;
-            case Modal::MessageBox:
-            case Modal::Question:
-                sk_message_box(text.c_str(), title.c_str(), kind == Modal::Question ? 1 : 0);
-                break;
-        }
-        open_.push_back(kind);
+        if (const auto modal = modalOf(dialog)) p_.openModal(*modal);
+        else sk_message_box(text.c_str(), title.c_str(), kind == Modal::Question ? 1 : 0);
+        open_.push_back({kind, dialog});
         p_.refresh();
     }
 
@@ -142,32 +119,26 @@ private:
         return pic;
     }
 
-    void close(replay::Modal kind) {
-        using replay::Modal;
-        switch (kind) {
-            case Modal::SelectCar:
-                sk_close_window(static_cast<int>(WindowKind::SelectCar));
-                p_.selectCar_ = nullptr;
-                break;
-            case Modal::RoundOver:
-                sk_close_window(static_cast<int>(WindowKind::RoundOver));
-                p_.roundOver_ = nullptr;
-                break;
-            case Modal::Cheat:
-                sk_close_window(static_cast<int>(WindowKind::Cheat));
-                p_.cheat_ = nullptr;
-                break;
-            case Modal::About:
-                sk_close_window(static_cast<int>(WindowKind::About));
-                p_.about_ = nullptr;
-                break;
-            case Modal::MessageBox:
-            case Modal::Question: sk_close_message_box(); break;
-        }
+    struct Shown {
+        replay::Modal kind;
+        replay::DialogModel dialog;
+    };
+
+    void close(const Shown& shown) {
+        if (const auto modal = modalOf(shown.dialog)) p_.closeModal(*modal);
+        else sk_close_message_box();
+    }
+
+    // The message boxes have no model.
+    static std::optional<ModalDialog> modalOf(const replay::DialogModel& dialog) {
+        return std::visit([](auto model) -> std::optional<ModalDialog> {
+            if constexpr (std::is_same_v<decltype(model), std::monostate>) return std::nullopt;
+            else return ModalDialog{model};
+        }, dialog);
     }
 
     WebPlatform& p_;
-    std::vector<replay::Modal> open_;
+    std::vector<Shown> open_;
 };
 
 double WebPlatform::watchMs() const {

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,10 @@ constexpr std::array<const char*, 5> kCarValues{"frmSelectCar-Label2", "frmSelec
                                                 "frmSelectCar-Label8", "frmSelectCar-Label10"};
 
 int op(MediaOp o) { return static_cast<int>(o); }
+
+// The most firings of one timer taken together: two display frames' worth of
+// the tick at full speed.
+constexpr int kFiringsAtOnce = 8;
 
 }  // namespace
 
@@ -59,7 +64,7 @@ void WebPlatform::attach(Game& game) {
     wav_.onDone([this] { hand(replay::PlayerDone{replay::Player::Wav}); });
 }
 
-double WebPlatform::clockMs() const { return emscripten_get_now(); }
+double WebPlatform::clockMs() const { return moment_ >= 0 ? moment_ : emscripten_get_now(); }
 
 WebPlatform::Event WebPlatform::next() {
     std::int32_t f[4] = {0, 0, 0, 0};
@@ -84,7 +89,10 @@ void WebPlatform::loopUntil(const std::function<bool()>& done) {
     while (!done()) dispatch(next());
 }
 
-bool WebPlatform::hand(const replay::Input& in) { return recorder_.hand(in); }
+bool WebPlatform::hand(const replay::Input& in) {
+    lastHanded_ = std::max(lastHanded_, clockMs());
+    return recorder_.hand(in);
+}
 
 void WebPlatform::dispatch(const Event& e) {
     if (ended_) return;
@@ -198,14 +206,28 @@ void WebPlatform::onTimer(TimerId id) {
     if (!phase.running()) return;
     const double now = clockMs();
     if (now < phase.due() - 0.5) return arm(i, now);  // woke early: wait for the rest
-    phase.fired(now);
-    arm(i, now);
-    hand(replay::TimerFired{id});
+    // The page wakes a timer due every few milliseconds once a display frame
+    // (timers.js): the firings that came due since then run together, each in
+    // its place, so that the tick keeps its pace. A longer wait than a few
+    // frames' firings is the page's being held up, and is dropped as the
+    // desktop drops it.
+    for (int burst = 1;; ++burst) {
+        const bool last = burst == kFiringsAtOnce || phase.due() + phase.interval() > now + 0.5;
+        if (!last) moment_ = std::max(phase.due(), lastHanded_);
+        phase.fired(last ? now : moment_);
+        arm(i, now);
+        ++fired_[i];
+        hand(replay::TimerFired{id});
+        moment_ = -1;
+        // The firing may have stopped the timer, changed it, or ended the program.
+        if (last || ended_ || !phase.running() || phase.due() > now + 0.5) break;
+    }
 }
 
 // --- pictures, sounds, measures ---
 
 PictureRef WebPlatform::loadPicture(const std::string& path) {
+    fetchOwn(path, true);
     std::int32_t size[2] = {0, 0};
     if (!sk_picture_size(path.c_str(), size) || size[0] <= 0 || size[1] <= 0) return nullptr;
     auto pic = std::make_shared<Picture>();
@@ -218,13 +240,23 @@ PictureRef WebPlatform::loadPicture(const std::string& path) {
     return pic;
 }
 
-// The page has put the game's files and the player's cars into the program's
-// memory file system before the core starts (main.cpp): the desktop's reader
-// answers from there, with the desktop's refusals.
+// The page has put the game's files into the program's memory file system
+// before the core starts, and an empty file for each of the player's that the
+// browser keeps: the desktop's reader answers from there, with the desktop's
+// refusals, once a player's file the game reads has been fetched in place of
+// its stand-in, as the desktop reads a car's files when it is clicked.
 FolderListing WebPlatform::listFolder(const std::string& path) { return files::listFolder(path); }
 
 FileContents WebPlatform::readFile(const std::string& path, std::size_t maxBytes) {
+    fetchOwn(path, false);
     return files::readRegularFile(path, maxBytes);
+}
+
+void WebPlatform::fetchOwn(const std::string& path, bool picture) {
+    if (userCars_.empty() || path.size() <= userCars_.size() || path.compare(0, userCars_.size(), userCars_) != 0 ||
+        path[userCars_.size()] != '/')
+        return;
+    sk_fetch_own_file(path.c_str(), picture ? 1 : 0);
 }
 
 void WebPlatform::playSound(const std::string& path) { sk_play_sound(path.c_str()); }
@@ -261,7 +293,7 @@ void WebPlatform::endProgram() {
 
 void WebPlatform::showSplash(SplashWindow& splash) {
     splash_ = &splash;
-    sk_open_window(static_cast<int>(WindowKind::Splash));
+    openWindow(WindowKind::Splash);
     refresh();
 }
 
@@ -271,7 +303,7 @@ void WebPlatform::destroySplash() {
 }
 
 void WebPlatform::showMainWindow() {
-    sk_open_window(static_cast<int>(WindowKind::Main));
+    openWindow(WindowKind::Main);
     if (!loaded_) {
         loaded_ = true;
         game_->Form_Load();
@@ -283,57 +315,60 @@ void WebPlatform::hideMainWindow() { sk_close_window(static_cast<int>(WindowKind
 
 void WebPlatform::showWinGame(WinGameDialog& dialog) {
     winGame_ = &dialog;
-    sk_open_window(static_cast<int>(WindowKind::WinGame));
+    openWindow(WindowKind::WinGame);
     refresh();
 }
 
-void WebPlatform::runSelectCar(SelectCarDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    selectCar_ = &dialog;
-    shownCarImage_ = nullptr;
-    carImageShown_ = false;
-    sk_open_window(static_cast<int>(WindowKind::SelectCar));
-    for (std::size_t i = 0; i < dialog.files.size(); ++i) sk_add_car(static_cast<int>(i), dialog.files[i].c_str());
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::SelectCar));
-    selectCar_ = nullptr;
-    for (const char* id : kCarValues) texts_.erase(id);
-    texts_.erase("frmSelectCar-Text1");
+namespace {
+
+WindowKind windowOf(const ModalDialog& dialog) {
+    struct Of {
+        WindowKind operator()(const SelectCarDialog*) const { return WindowKind::SelectCar; }
+        WindowKind operator()(const RoundOverDialog*) const { return WindowKind::RoundOver; }
+        WindowKind operator()(const CheatDialog*) const { return WindowKind::Cheat; }
+        WindowKind operator()(const AboutDialog*) const { return WindowKind::About; }
+    };
+    return std::visit(Of{}, dialog);
 }
 
-void WebPlatform::runRoundOver(RoundOverDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    roundOver_ = &dialog;
-    sk_open_window(static_cast<int>(WindowKind::RoundOver));
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::RoundOver));
-    roundOver_ = nullptr;
+}  // namespace
+
+void WebPlatform::openModal(const ModalDialog& dialog) {
+    if (auto* const* d = std::get_if<SelectCarDialog*>(&dialog)) {
+        selectCar_ = *d;
+        shownCarImage_ = nullptr;
+        carImageShown_ = false;
+    } else if (auto* const* d = std::get_if<RoundOverDialog*>(&dialog)) {
+        roundOver_ = *d;
+    } else if (auto* const* d = std::get_if<CheatDialog*>(&dialog)) {
+        cheat_ = *d;
+    } else if (auto* const* d = std::get_if<AboutDialog*>(&dialog)) {
+        about_ = *d;
+    }
+    openWindow(windowOf(dialog));
+    if (selectCar_ && std::holds_alternative<SelectCarDialog*>(dialog))
+        for (std::size_t i = 0; i < selectCar_->files.size(); ++i)
+            sk_add_car(static_cast<int>(i), selectCar_->files[i].c_str());
 }
 
-void WebPlatform::runCheat(CheatDialog& dialog) {
-    refresh();
-    if (dialog.closed) return;
-    cheat_ = &dialog;
-    sk_open_window(static_cast<int>(WindowKind::Cheat));
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::Cheat));
-    cheat_ = nullptr;
+void WebPlatform::closeModal(const ModalDialog& dialog) {
+    sk_close_window(static_cast<int>(windowOf(dialog)));
+    std::visit([this](const auto* d) {
+        using Model = std::remove_cv_t<std::remove_pointer_t<decltype(d)>>;
+        if constexpr (std::is_same_v<Model, SelectCarDialog>) selectCar_ = nullptr;
+        else if constexpr (std::is_same_v<Model, RoundOverDialog>) roundOver_ = nullptr;
+        else if constexpr (std::is_same_v<Model, CheatDialog>) cheat_ = nullptr;
+        else about_ = nullptr;
+    }, dialog);
 }
 
-void WebPlatform::runAbout(AboutDialog& dialog) {
+void WebPlatform::runModal(ModalDialog dialog) {
+    refresh();  // what led to the dialog shows behind it
+    if (isClosed(dialog)) return;
+    openModal(dialog);
     refresh();
-    if (dialog.closed) return;
-    about_ = &dialog;
-    sk_open_window(static_cast<int>(WindowKind::About));
-    refresh();
-    loopUntil([&] { return dialog.closed; });
-    sk_close_window(static_cast<int>(WindowKind::About));
-    about_ = nullptr;
+    loopUntil([&] { return isClosed(dialog); });
+    closeModal(dialog);
 }
 
 void WebPlatform::messageBox(const std::string& text, const std::string& title) {
@@ -359,15 +394,22 @@ bool WebPlatform::askYesNo(const std::string& text, const std::string& title) {
 
 // --- bringing the page up to date ---
 
-void WebPlatform::setText(const std::string& id, const std::string& text) {
-    auto [it, fresh] = texts_.try_emplace(id, text);
+void WebPlatform::openWindow(WindowKind kind) {
+    written_[static_cast<std::size_t>(kind)] = {};
+    sk_open_window(static_cast<int>(kind));
+}
+
+void WebPlatform::setText(WindowKind in, const std::string& id, const std::string& text) {
+    auto& texts = written_[static_cast<std::size_t>(in)].texts;
+    auto [it, fresh] = texts.try_emplace(id, text);
     if (!fresh && it->second == text) return;
     it->second = text;
     sk_set_text(id.c_str(), text.c_str());
 }
 
-void WebPlatform::setShown(const std::string& id, bool shown) {
-    auto [it, fresh] = shown_.try_emplace(id, shown);
+void WebPlatform::setShown(WindowKind in, const std::string& id, bool shown) {
+    auto& shownNow = written_[static_cast<std::size_t>(in)].shown;
+    auto [it, fresh] = shownNow.try_emplace(id, shown);
     if (!fresh && it->second == shown) return;
     it->second = shown;
     sk_set_shown(id.c_str(), shown ? 1 : 0);
@@ -375,9 +417,9 @@ void WebPlatform::setShown(const std::string& id, bool shown) {
 
 void WebPlatform::refresh() {
     if (splash_) {
-        setText("lblTitle", splash_->titleLine);
-        setText("lblVersion", splash_->versionLine);
-        setText("lblLoading", splash_->loadingLine);
+        setText(WindowKind::Splash, "lblTitle", splash_->titleLine);
+        setText(WindowKind::Splash, "lblVersion", splash_->versionLine);
+        setText(WindowKind::Splash, "lblLoading", splash_->loadingLine);
     }
     if (game_) {
         const Screen& s = game_->screen;
@@ -385,7 +427,7 @@ void WebPlatform::refresh() {
             caption_ = s.caption;
             sk_set_caption(caption_.c_str());
         }
-        for (std::size_t i = 0; i < kPanels.size(); ++i) setText(kPanels[i], s.panels[i]);
+        for (std::size_t i = 0; i < kPanels.size(); ++i) setText(WindowKind::Main, kPanels[i], s.panels[i]);
         const auto gauge = [](int which, const GaugeModel& m, std::array<int, 3>& shown) {
             const std::array<int, 3> now{m.minimum, m.maximum, m.value};
             if (now == shown) return;
@@ -402,8 +444,8 @@ void WebPlatform::refresh() {
             sk_set_checked(kChecks[i], checks[i]);
         }
         const Banner& b = s.banner;
-        setText("lblStart", b.text);
-        setShown("lblStart", b.visible && !b.text.empty());
+        setText(WindowKind::Main, "lblStart", b.text);
+        setShown(WindowKind::Main, "lblStart", b.visible && !b.text.empty());
     }
     refreshDialogs();
 }
@@ -412,8 +454,8 @@ void WebPlatform::refreshDialogs() {
     if (SelectCarDialog* d = selectCar_) {
         const std::array<const std::string*, 5> values{&d->nameText, &d->accelText, &d->brakingText, &d->coastingText,
                                                        &d->damageText};
-        for (std::size_t i = 0; i < values.size(); ++i) setText(kCarValues[i], *values[i]);
-        setText("frmSelectCar-Text1", d->commentsText);
+        for (std::size_t i = 0; i < values.size(); ++i) setText(WindowKind::SelectCar, kCarValues[i], *values[i]);
+        setText(WindowKind::SelectCar, "frmSelectCar-Text1", d->commentsText);
         if (!carImageShown_ || d->image.get() != shownCarImage_) {
             carImageShown_ = true;
             shownCarImage_ = d->image.get();
@@ -423,27 +465,27 @@ void WebPlatform::refreshDialogs() {
             sk_set_checked(("File1-" + std::to_string(i)).c_str(), d->files[i] == d->selectedFile);
     }
     if (RoundOverDialog* d = roundOver_) {
-        setText("frmRoundOver-Label1", d->headline);
-        setText("frmRoundOver-Label5", d->bonus);
+        setText(WindowKind::RoundOver, "frmRoundOver-Label1", d->headline);
+        setText(WindowKind::RoundOver, "frmRoundOver-Label5", d->bonus);
         for (std::size_t k = 0; k < d->rows.size(); ++k) {
             const std::string n = std::to_string(k);
-            setText("frmRoundOver-Label2_" + n, d->rows[k].name);
-            setShown("frmRoundOver-Label2_" + n, d->rows[k].nameVisible);
-            setText("frmRoundOver-Label3_" + n, d->rows[k].count);
+            setText(WindowKind::RoundOver, "frmRoundOver-Label2_" + n, d->rows[k].name);
+            setShown(WindowKind::RoundOver, "frmRoundOver-Label2_" + n, d->rows[k].nameVisible);
+            setText(WindowKind::RoundOver, "frmRoundOver-Label3_" + n, d->rows[k].count);
         }
     }
-    if (CheatDialog* d = cheat_) setText("frmCheat-StatusBar1", d->statusText);
+    if (CheatDialog* d = cheat_) setText(WindowKind::Cheat, "frmCheat-StatusBar1", d->statusText);
     if (AboutDialog* d = about_) {
-        setText("frmAbout-lblVersion", d->versionLine);
+        setText(WindowKind::About, "frmAbout-lblVersion", d->versionLine);
         for (std::size_t i = 0; i < d->credits.size(); ++i)
-            setText("frmAbout-lblCredit" + std::to_string(i + 1), d->credits[i]);
-        setText("frmAbout-lblJoke", d->jokeLine);
+            setText(WindowKind::About, "frmAbout-lblCredit" + std::to_string(i + 1), d->credits[i]);
+        setText(WindowKind::About, "frmAbout-lblJoke", d->jokeLine);
     }
     if (WinGameDialog* d = winGame_) {
-        setText("frmWinGame-Label1", d->headline);
-        setText("frmWinGame-Label2", d->typed);
-        setShown("frmWinGame-Command1", d->buttonsVisible);
-        setShown("frmWinGame-Command2", d->buttonsVisible);
+        setText(WindowKind::WinGame, "frmWinGame-Label1", d->headline);
+        setText(WindowKind::WinGame, "frmWinGame-Label2", d->typed);
+        setShown(WindowKind::WinGame, "frmWinGame-Command1", d->buttonsVisible);
+        setShown(WindowKind::WinGame, "frmWinGame-Command2", d->buttonsVisible);
     }
 }
 

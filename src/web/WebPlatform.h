@@ -67,16 +67,15 @@ public:
     // What the page paints next, and the game it shows: the one played, or
     // the one a replay runs.
     FrameBuilder& frames() { return frames_; }
+    // How often a timer has fired, for the benchmark's tick pace.
+    long firings(TimerId id) const { return fired_[static_cast<std::size_t>(id)]; }
     Game* shown() const { return game_; }
 
     PictureRef loadPicture(const std::string& path) override;
     FolderListing listFolder(const std::string& path) override;
     FileContents readFile(const std::string& path, std::size_t maxBytes) override;
     void timerChanged(TimerId id, bool enabled, int intervalMs) override;
-    void runSelectCar(SelectCarDialog& dialog) override;
-    void runRoundOver(RoundOverDialog& dialog) override;
-    void runCheat(CheatDialog& dialog) override;
-    void runAbout(AboutDialog& dialog) override;
+    void runModal(ModalDialog dialog) override;
     void showWinGame(WinGameDialog& dialog) override;
     void showSplash(SplashWindow& splash) override;
     void destroySplash() override;
@@ -115,8 +114,16 @@ private:
     double clockMs() const;
     // Brings the page up to date with the models.
     void refresh();
-    void setText(const std::string& id, const std::string& text);
-    void setShown(const std::string& id, bool shown);
+    // A file of the player's that the game is about to read, brought in from the browser's storage.
+    void fetchOwn(const std::string& path, bool picture);
+    // Every window the page shows is built afresh when it opens, so what was
+    // written to its elements is kept by window and forgotten as it opens.
+    void openWindow(WindowKind kind);
+    // A modal dialog's window, opened and closed for a game or for a replay.
+    void openModal(const ModalDialog& dialog);
+    void closeModal(const ModalDialog& dialog);
+    void setText(WindowKind in, const std::string& id, const std::string& text);
+    void setShown(WindowKind in, const std::string& id, bool shown);
     void refreshDialogs();
     void pauseIfHidden();
     void keyDown(frontend::HeldKeys::Source from, int vk, int shift);
@@ -139,6 +146,12 @@ private:
     PagePlayer midi_{0};
     PagePlayer wav_{1};
     std::array<TimerPhase, kTimerCount> phases_{};
+    std::array<long, kTimerCount> fired_{};
+    // While a firing that came due before the page woke is handed over: the
+    // moment it was due, or the last moment handed, whichever is later, so
+    // that its record and what it changes keep their own time.
+    double moment_ = -1;
+    double lastHanded_ = 0;
     frontend::HeldKeys held_;
     frontend::PadMapper pads_;
     bool hidden_ = false;
@@ -172,9 +185,12 @@ private:
     const Picture* shownCarImage_ = nullptr;
     bool carImageShown_ = false;
 
-    // The texts last written to the page, by element id.
-    std::unordered_map<std::string, std::string> texts_;
-    std::unordered_map<std::string, bool> shown_;
+    // The texts last written to each window's elements, by element id.
+    struct Written {
+        std::unordered_map<std::string, std::string> texts;
+        std::unordered_map<std::string, bool> shown;
+    };
+    std::array<Written, kWindowKinds + 1> written_;
     std::array<int, 3> speedGauge_{-1, -1, -1}, damageGauge_{-1, -1, -1};
     std::array<int, 3> checks_{-1, -1, -1};
     std::string caption_;

@@ -34,6 +34,13 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+  sk_fetch_own_file: function (path, picture) {
+    var p = UTF8ToString(path);
+    return Asyncify.handleSleep(function (wakeUp) {
+      SkidpeltPage.fetchOwnFile(p, picture !== 0).then(function (kept) { wakeUp(kept ? 1 : 0); },
+        function () { wakeUp(0); });
+    });
+  },
   sk_arm_timer: function (id, delayMs) { SkidpeltPage.armTimer(id, delayMs); },
   sk_set_text: function (id, text) { SkidpeltPage.setText(UTF8ToString(id), UTF8ToString(text)); },
   sk_set_shown: function (id, shown) { SkidpeltPage.setShown(UTF8ToString(id), shown !== 0); },

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,33 @@ TEST_P(TuneTest, LeadPushesAheadOfTheBeatAndTheDrumsChangeGroove) {
     std::cout << GetParam() << ": " << pushes << " pushes in the lead, " << grooves.size() << " drum bars of their own\n";
     EXPECT_GE(pushes, 8) << "the lead sits on the beat throughout";
     EXPECT_GE(grooves.size(), 3u) << "one groove and its fill, all the way through";
+}
+
+// A round lasts up to five minutes and starts its tune again whenever it ends.
+// However that is cut into eight bars, no eight may come round more than four
+// times; bars are alike when the same keys strike at the same moments, however
+// hard.
+TEST_P(TuneTest, FiveMinutesHearNoEightBarsMoreThanFourTimes) {
+    const MidiFile m = parseMidi(readBytes(dataFolder() / GetParam()));
+    ASSERT_TRUE(m.ok);
+    const long bar = 4L * m.division, bars = m.endTick() / bar;
+    ASSERT_GE(bars, 8);
+    using Bar = std::set<std::pair<long, int>>;  // (tick in the bar, key)
+    std::vector<Bar> content(static_cast<std::size_t>(bars));
+    for (const auto& e : m.events)
+        if (e.noteOn() && e.tick < bars * bar) content[std::size_t(e.tick / bar)].insert({e.tick % bar, e.data1});
+    const long heard = long(5 * 60 / (m.seconds() / double(bars)));
+    std::map<std::vector<Bar>, int> times;
+    for (long start = 0; start + 8 <= heard; ++start) {
+        std::vector<Bar> eight;
+        for (long k = 0; k < 8; ++k) eight.push_back(content[std::size_t((start + k) % bars)]);
+        ++times[eight];
+    }
+    int most = 0;
+    for (const auto& [eight, n] : times) most = std::max(most, n);
+    std::cout << GetParam() << ": " << bars << " bars, " << heard << " in five minutes; the same eight bars "
+              << most << " times at most\n";
+    EXPECT_LE(most, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, TuneTest, testing::ValuesIn(kTunes), tuneName);

@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -19,19 +21,17 @@ struct Picture {
     int width, height;
 };
 
-// Everything the road draws, at the size the field's geometry was laid out for.
-// Hit tests and paths run on these sizes, so a redraw may stray 10% at most.
+// Everything the road draws, at the size the field's geometry was laid out for:
+// the hit test takes an animal's size from its picture, so a redraw keeps it.
 const Picture kSprites[] = {
-    {"graphics/animals/rabbit.gif", 34, 22},   {"graphics/animals/squirrel.gif", 38, 24},
+    {"graphics/animals/rabbit.gif", 35, 22},   {"graphics/animals/squirrel.gif", 38, 24},
     {"graphics/animals/kitty.gif", 36, 22},    {"graphics/animals/opossum.gif", 40, 22},
     {"graphics/animals/doggie.gif", 52, 34},   {"graphics/animals/child.gif", 24, 40},
     {"graphics/animals/granny.gif", 24, 40},   {"graphics/animals/doe.gif", 70, 44},
-    {"graphics/animals/rabblood.gif", 36, 30}, {"graphics/animals/rabblood2.gif", 50, 36},
+    {"graphics/animals/rabblood.gif", 39, 32}, {"graphics/animals/rabblood2.gif", 48, 36},
     {"graphics/obs/cone.gif", 20, 24},         {"cars/hatch.gif", 50, 80},
     {"cars/stinger.gif", 50, 80},              {"cars/hauler.gif", 50, 80},
 };
-
-bool within10Percent(int actual, int laidOut) { return std::abs(actual - laidOut) * 10 <= laidOut; }
 
 void PrintTo(const Picture& p, std::ostream* os) { *os << p.file; }
 
@@ -41,8 +41,7 @@ TEST_P(SpriteTest, LoadsAtItsSizeWithTheRoadShowingAround) {
     const Picture& p = GetParam();
     const QImage img(QString::fromStdString((dataFolder() / p.file).string()));
     ASSERT_FALSE(img.isNull());
-    EXPECT_TRUE(within10Percent(img.width(), p.width)) << img.width() << " px wide, laid out for " << p.width;
-    EXPECT_TRUE(within10Percent(img.height(), p.height)) << img.height() << " px high, laid out for " << p.height;
+    EXPECT_EQ(img.size(), QSize(p.width, p.height));
     ASSERT_TRUE(img.hasAlphaChannel());
 
     int border = 0, clearBorder = 0, opaque = 0;
@@ -70,9 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Road, SpriteTest, testing::ValuesIn(kSprites), [](const
     return name + (std::string(info.param.file).starts_with("cars/") ? "Car" : "");
 });
 
-// How an animal stands off the road and the verge at 1x, as WCAG contrast
-// ratios: its body's mean against each ground, and the share of its pixels that
-// differ from that ground by at least 1.5, a lit side or a shadow or rim.
+// How an animal stands off the road and the verge at 1x: as WCAG contrast
+// ratios, its body's mean against each ground and the share of its pixels that
+// differ from that ground by at least 1.5, a lit side or a shadow or rim; and
+// as the median colour difference of its pixels from the ground (CIE76 in
+// CIELAB), which a coat of the road's own lightness but another hue still wins.
 double luminance(QRgb c) {
     auto linear = [](int v) {
         const double x = v / 255.0;
@@ -83,13 +84,31 @@ double luminance(QRgb c) {
 
 double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
+std::array<double, 3> cieLab(QRgb c) {
+    auto linear = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(qRed(c)), g = linear(qGreen(c)), b = linear(qBlue(c));
+    const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
+    const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+    const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : t * 24389.0 / 27 / 116 + 16.0 / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double deltaE76(QRgb a, QRgb b) {
+    const auto p = cieLab(a), q = cieLab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
 TEST(AnimalSprites, StandOffTheRoadAndTheVerge) {
     const char* animals[] = {"rabbit", "squirrel", "kitty", "opossum", "doggie", "child", "granny", "doe"};
     const struct {
         const char* name;
         QRgb colour;
     } grounds[] = {{"road", qRgb(128, 128, 128)}, {"verge", qRgb(0, 192, 0)}};
-    std::string table = "           road mean  road apart  verge mean  verge apart\n";
+    std::string table = "           road mean  road apart  road dE  verge mean  verge apart  verge dE\n";
     char cell[64];
     for (const char* animal : animals) {
         const QImage img(QString::fromStdString((dataFolder() / "graphics/animals" / (std::string(animal) + ".gif")).string()));
@@ -100,6 +119,7 @@ TEST(AnimalSprites, StandOffTheRoadAndTheVerge) {
             const double ground = luminance(g.colour);
             double sum = 0;
             int opaque = 0, apart = 0;
+            std::vector<double> differences;
             for (int y = 0; y < img.height(); ++y)
                 for (int x = 0; x < img.width(); ++x) {
                     const QRgb px = img.pixel(x, y);
@@ -107,11 +127,15 @@ TEST(AnimalSprites, StandOffTheRoadAndTheVerge) {
                     ++opaque;
                     sum += luminance(px);
                     apart += contrast(luminance(px), ground) >= 1.5;
+                    differences.push_back(deltaE76(px, g.colour));
                 }
             const double share = double(apart) / opaque;
-            std::snprintf(cell, sizeof cell, " %11.2f %11.2f", contrast(sum / opaque, ground), share);
+            std::nth_element(differences.begin(), differences.begin() + long(differences.size() / 2), differences.end());
+            const double median = differences[differences.size() / 2];
+            std::snprintf(cell, sizeof cell, " %10.2f %11.2f %8.1f", contrast(sum / opaque, ground), share, median);
             table += cell;
             EXPECT_GE(share, 0.6) << animal << " melts into the " << g.name;
+            EXPECT_GE(median, 40) << animal << " is hard to tell from the " << g.name;
         }
         table += "\n";
     }

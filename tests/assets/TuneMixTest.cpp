@@ -1,10 +1,13 @@
-// The round tunes played part by part through FluidSynth, set up as the game's
-// player sets it up, on each soundfont a Debian machine may have: the tune
-// must sit on top of the bass, the beat must keep up with the bass, and no
-// round may be much louder than another.
+// The round tunes on each soundfont a Debian machine may have. Played part by
+// part, the tune must sit on top of the bass and the beat keep up with it;
+// played whole, as the game plays them and as any MIDI player would, no round
+// may be much louder than another, and each must rise and fall within itself.
 #include "DataFolder.h"
+#include "Loudness.h"
 #include "MidiFile.h"
 #include "Signal.h"
+#include "frontend/audio/Music.h"
+#include "frontend/audio/Sequence.h"
 
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <map>
 #include <string>
@@ -57,11 +61,11 @@ struct Levels {
     double whole = -120;
 };
 
-// Every channel of a tune rendered on its own, reverb and chorus included: the
-// synthesiser keeps one output and one set of effects per channel, so the
-// parts add up to exactly what the game's player plays, set up as it sets up
-// its synthesiser. Each set of effects costs as much as the voices, so only
-// the channels a tune uses get one, packed together.
+// Every channel of a tune rendered on its own, reverb and chorus included, with
+// the game's own hand on the synthesiser: one output and one set of effects per
+// channel, which the game's single set does not have, so only the balance of
+// the parts is measured here. Each set of effects costs as much as the voices,
+// so only the channels a tune uses get one, packed together.
 class PartRenderer {
 public:
     static constexpr int kMaxParts = 4;
@@ -70,7 +74,7 @@ public:
         for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
         settings_ = new_fluid_settings();
         fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
-        fluid_settings_setnum(settings_, "synth.gain", 0.3);
+        fluid_settings_setnum(settings_, "synth.gain", skidpelt::frontend::kMusicGain);
         fluid_settings_setint(settings_, "synth.audio-channels", kMaxParts);
         fluid_settings_setint(settings_, "synth.audio-groups", kMaxParts);
         fluid_settings_setint(settings_, "synth.effects-groups", kMaxParts);
@@ -170,17 +174,7 @@ private:
     }
 
     void dispatch(const MidiEvent& e, int ch) {
-        switch (e.status & 0xf0) {
-            case 0x80: fluid_synth_noteoff(synth_, ch, e.data1); break;
-            case 0x90:
-                if (e.data2) fluid_synth_noteon(synth_, ch, e.data1, e.data2);
-                else fluid_synth_noteoff(synth_, ch, e.data1);
-                break;
-            case 0xb0: fluid_synth_cc(synth_, ch, e.data1, e.data2); break;
-            case 0xc0: fluid_synth_program_change(synth_, ch, e.data1); break;
-            case 0xe0: fluid_synth_pitch_bend(synth_, ch, e.data2 << 7 | e.data1); break;
-            default: break;
-        }
+        skidpelt::frontend::sendToSynth(synth_, {0, std::uint8_t((e.status & 0xf0) | ch), e.data1, e.data2});
     }
 
     fluid_settings_t* settings_ = nullptr;
@@ -208,26 +202,102 @@ Balance measure(PartRenderer& synth, int round) {
 
 class TuneMix : public testing::TestWithParam<SoundFont> {};
 
-TEST_P(TuneMix, TheLeadCarriesTheBeatKeepsUpAndTheRoundsMatch) {
+TEST_P(TuneMix, TheLeadCarriesAndTheBeatKeepsUp) {
     PartRenderer synth(GetParam().path);
     if (!synth.loaded()) GTEST_SKIP() << "no " << GetParam().path;
-    Balance rounds[4];
-    for (int r = 0; r < 4; ++r) rounds[r] = measure(synth, r + 1);
-    double loudest = -120, quietest = 0;
     for (int r = 0; r < 4; ++r) {
-        const Balance& b = rounds[r];
+        const Balance b = measure(synth, r + 1);
         std::printf("%s round %d: lead %.1f, chords %.1f, bass %.1f, drums %.1f, whole %.1f dBFS\n", GetParam().name,
                     r + 1, b.lead, b.chords, b.bass, b.drums, b.whole);
         EXPECT_GE(b.lead - b.bass, 3.0) << "round " << r + 1 << ": the tune is lost under the bass";
         EXPECT_LE(std::abs(b.drums - b.bass), 4.0) << "round " << r + 1 << ": the beat and the bass part ways";
         EXPECT_GE(b.chords - b.whole, -15.0) << "round " << r + 1 << ": the chords are lost";
-        loudest = std::max(loudest, b.whole);
-        quietest = std::min(quietest, b.whole);
     }
-    EXPECT_LE(loudest - quietest, 3.0) << "one round's music much louder than another's";
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundFonts, TuneMix, testing::ValuesIn(kSoundFonts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Whole tunes -------------------------------------------------------------
+
+// The tune's own length through the game's music player, from a quiet start as
+// a round starts it: the same synthesiser, settings, limiter and all.
+std::vector<float> asTheGamePlaysIt(const char* soundFont, const std::vector<std::uint8_t>& midi) {
+    using namespace skidpelt::frontend;
+    std::string error;
+    auto tune = readSequence(midi, kRate, error);
+    EXPECT_TRUE(tune) << error;
+    if (!tune) return {};
+    const std::uint64_t length = tune->endFrame;
+    MusicBus bus(kRate, 2, [] {});
+    bus.loadSoundFont({{soundFont}, false});
+    bus.awaitSoundFont();
+    bus.hold(std::make_unique<Sequence>(std::move(*tune)));
+    bus.start();
+    std::vector<float> out;
+    std::vector<std::int16_t> chunk(2 * 1024);
+    while (out.size() < 2 * length) {
+        MusicBus::mix(&bus, reinterpret_cast<std::uint8_t*>(chunk.data()), int(chunk.size() * 2));
+        for (auto v : chunk) out.push_back(float(v) / 32768.0f);
+    }
+    out.resize(2 * length);
+    return out;
+}
+
+// The file played by FluidSynth left at every default, as its own command line
+// plays it: what the tune sounds like in a MIDI player of its own.
+std::vector<float> asAPlayerPlaysIt(const char* soundFont, const std::vector<std::uint8_t>& midi) {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = synth ? new_fluid_player(synth) : nullptr;
+    std::vector<float> out;
+    if (player && fluid_synth_sfload(synth, soundFont, 1) != FLUID_FAILED &&
+        fluid_player_add_mem(player, midi.data(), midi.size()) == FLUID_OK && fluid_player_play(player) == FLUID_OK) {
+        double rate = 0;
+        fluid_settings_getnum(settings, "synth.sample-rate", &rate);
+        EXPECT_EQ(rate, kRate);
+        float left[1024], right[1024];
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+            fluid_synth_write_float(synth, 1024, left, 0, 1, right, 0, 1);
+            for (int i = 0; i < 1024; ++i) out.insert(out.end(), {left[i], right[i]});
+        }
+    } else {
+        ADD_FAILURE() << "FluidSynth would not play the tune";
+    }
+    if (player) delete_fluid_player(player);
+    if (synth) delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return out;
+}
+
+class WholeTunes : public testing::TestWithParam<SoundFont> {};
+
+// The four rounds within 3 LU of one another both ways, their absolute levels
+// as they come; and within each tune a quiet stretch and a full one.
+TEST_P(WholeTunes, MatchInLoudnessAndRiseAndFall) {
+    if (!std::filesystem::exists(GetParam().path)) GTEST_SKIP() << "no " << GetParam().path;
+    const struct Way {
+        const char* name;
+        std::vector<float> (*render)(const char*, const std::vector<std::uint8_t>&);
+    } ways[] = {{"the game", asTheGamePlaysIt}, {"plain FluidSynth", asAPlayerPlaysIt}};
+    for (const Way& way : ways) {
+        double loudest = -120, quietest = 0;
+        std::printf("%s through %s:", GetParam().name, way.name);
+        for (int round = 1; round <= 4; ++round) {
+            const auto midi = readBytes(dataFolder() / "music" / (std::to_string(round) + ".mid"));
+            const Loudness l = loudness(way.render(GetParam().path, midi), kRate);
+            std::printf(" round %d %.1f LUFS (range %.1f LU)%s", round, l.integrated, l.range, round < 4 ? "," : "\n");
+            loudest = std::max(loudest, l.integrated);
+            quietest = std::min(quietest, l.integrated);
+            if (way.render == asTheGamePlaysIt) {
+                EXPECT_GE(l.range, 3.0) << "round " << round << ": one level from start to end";
+            }
+        }
+        EXPECT_LE(loudest - quietest, 3.0) << "through " << way.name << " one round is much louder than another";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundFonts, WholeTunes, testing::ValuesIn(kSoundFonts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -139,34 +139,52 @@ TEST_F(DiskAudio, MusicAndHitsComeOutAndStopSilencesTheMusic) {
     midi.setDeviceType("Sequencer");
     midi.setFileName(longTune_.string());
     midi.command("open");
+    audio_->preloadSound(shortHit_.string());
 
-    auto mark = output_.mark([&] { midi.command("play"); });
+    // A command half a second after another, on the audio thread at that
+    // place in the output, however late the test thread is: the tune stopped
+    // there, the 3-second hit cut off there. Where its effect begins, once run.
+    std::uintmax_t later = 0;
+    const auto then = [&](std::function<void()> act) {
+        output_.at(output_.mixed() + at(0.5), [this, &later, act = std::move(act)] {
+            act();
+            later = output_.mixed();
+        });
+    };
+
+    auto mark = output_.mark([&] {
+        midi.command("play");
+        then([&] { midi.command("stop"); });
+    });
     const double playing = rmsAfter(mark, 0.1, 0.5);
-    EXPECT_GT(playing, kLoud);
+    runWhile([&] { return !output_.done(); });
+    const double stopped = rmsAfter(later, 0.2, 0.7);
 
-    mark = output_.mark([&] { midi.command("stop"); });
-    const double stopped = rmsAfter(mark, 0.2, 0.7);
-    EXPECT_LT(stopped, kSilent);
-
+    // Stopped, the tune waits where it was, so it comes back whenever it is played.
     mark = output_.mark([&] { midi.command("play"); });
     const double resumed = rmsAfter(mark, 0.1, 0.4);
-    EXPECT_GT(resumed, kLoud);
     midi.command("stop");
 
-    mark = output_.mark([&] { audio_->playSound(longHit_.string()); });
+    mark = output_.mark([&] {
+        audio_->playSound(longHit_.string());
+        then([&] { audio_->playSound(shortHit_.string()); });
+    });
     const double hit = rmsAfter(mark, 0.1, 0.5);
     EXPECT_GT(hit, kLoud);
 
     // The 3-second hit would still be sounding had the short one gone to
     // another channel.
-    mark = output_.mark([&] { audio_->playSound(shortHit_.string()); });
-    const double cutOff = rmsAfter(mark, 0.2, 0.6);
-    EXPECT_LT(cutOff, kSilent);
+    runWhile([&] { return !output_.done(); });
+    const double cutOff = rmsAfter(later, 0.2, 0.6);
 
     // Decoded once, played again.
     mark = output_.mark([&] { audio_->playSound(longHit_.string()); });
     EXPECT_GT(rmsAfter(mark, 0.1, 0.5), kLoud);
 
+    EXPECT_GT(playing, kLoud);
+    EXPECT_LT(stopped, kSilent);
+    EXPECT_GT(resumed, kLoud);
+    EXPECT_LT(cutOff, kSilent);
     std::cout << "RMS: playing " << playing << ", stopped " << stopped << ", resumed " << resumed
               << ", hit " << hit << ", after cut-off " << cutOff << "\n";
 }

@@ -3,24 +3,27 @@
 // (16-bit stereo at 44100 Hz, as opened), which we measure stretch by stretch.
 // The driver runs as fast as it can, so "later" is counted in bytes of output,
 // never in wall-clock time, and a command's place in the output is taken with
-// the mixer held still: where it lands does not depend on how the test thread
-// and the audio thread are scheduled.
+// the mixer held still, or the command is given on the audio thread at its
+// place: where it lands does not depend on how the test thread and the audio
+// thread are scheduled. Nothing here waits for a time: only for the output.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
-
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -139,7 +142,10 @@ private:
 
 // Points SDL at a file in `dir` and reads back what the mixer wrote there.
 // The bytes mixed are counted as the mixer hands them on, so the count is the
-// output's own time: byte N of the count is byte N of the file.
+// output's own time: byte N of the count is byte N of the output. The file
+// begins with the silence the device writes while it is opened and still
+// paused, as long as the opening happens to take; the first frame mixed is
+// marked (one step above silence), so the output is found where it begins.
 class DiskOutput {
 public:
     explicit DiskOutput(const fs::path& dir) : file_(dir / "out.raw") {
@@ -180,28 +186,27 @@ public:
         return !act_;
     }
 
+    // Bytes of the output in the file so far.
     std::uintmax_t written() const {
         std::error_code ec;
-        auto size = fs::file_size(file_, ec);
-        return ec ? 0 : size;
+        const auto size = fs::file_size(file_, ec);
+        const auto begins = start();
+        return ec || !begins || size < *begins ? 0 : size - *begins;
     }
 
     // Keeps `turn` running (the stand-in UI queue) until `pending` is false.
     // Only an output that stops for good fails: the guard is there so that a
     // stalled mixer fails rather than hangs, and a busy machine slows the
     // output but never holds it still this long.
+    // Each turn follows a buffer mixed: whatever the audio thread posted or
+    // wrote is there by the next.
     void runWhile(const std::function<bool()>& pending, const std::function<void()>& turn) const {
         constexpr auto kStalled = std::chrono::seconds(60);
-        auto deadline = std::chrono::steady_clock::now() + kStalled;
-        std::uintmax_t last = mixed();
         while (pending()) {
             turn();
-            if (mixed() != last) {
-                last = mixed();
-                deadline = std::chrono::steady_clock::now() + kStalled;
-            }
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "output stalled";
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::unique_lock lock(progressMutex_);
+            const std::uintmax_t last = mixed_.load();
+            ASSERT_TRUE(progressed_.wait_for(lock, kStalled, [&] { return mixed_.load() != last; })) << "output stalled";
         }
         turn();
     }
@@ -209,7 +214,7 @@ public:
     // Samples of both channels, interleaved, in [from, to) bytes of the output.
     std::vector<std::int16_t> pcm(std::uintmax_t from, std::uintmax_t to) const {
         std::ifstream in(file_, std::ios::binary);
-        in.seekg(std::streamoff(from));
+        in.seekg(std::streamoff(start().value_or(0) + from));
         std::vector<std::int16_t> samples((to - from) / 2);
         in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
         samples.resize(std::size_t(in.gcount()) / 2);
@@ -226,14 +231,35 @@ public:
     }
 
 private:
-    static void SDLCALL counted(void* self, Uint8*, int bytes) {
+    static void SDLCALL counted(void* self, Uint8* stream, int bytes) {
         auto* out = static_cast<DiskOutput*>(self);
-        const std::uintmax_t now = out->mixed_ += std::uintmax_t(bytes);
+        if (out->mixed_ == 0 && bytes >= 4) {
+            const std::int16_t mark[2] = {1, 1};
+            std::memcpy(stream, mark, sizeof mark);
+        }
+        std::uintmax_t now = 0;
+        {
+            std::lock_guard lock(out->progressMutex_);
+            now = out->mixed_ += std::uintmax_t(bytes);
+        }
+        out->progressed_.notify_all();
         std::lock_guard lock(out->actMutex_);
         if (out->act_ && now >= out->actAt_) {
             out->act_();
             out->act_ = nullptr;
         }
+    }
+    // Where the output begins in the file: its first frame that is not silence.
+    std::optional<std::uintmax_t> start() const {
+        if (start_) return start_;
+        std::ifstream in(file_, std::ios::binary);
+        in.seekg(std::streamoff(scanned_));
+        std::int16_t frame[2];
+        while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+            if (frame[0] || frame[1]) return start_ = scanned_;
+            scanned_ += sizeof frame;
+        }
+        return std::nullopt;
     }
     // The mixer's device: the one open and not stopped (SDL_mixer does not say its id).
     static SDL_AudioDeviceID openDevice() {
@@ -245,6 +271,10 @@ private:
 
     fs::path file_;
     std::atomic<std::uintmax_t> mixed_{0};
+    mutable std::mutex progressMutex_;
+    mutable std::condition_variable progressed_;
+    mutable std::optional<std::uintmax_t> start_;
+    mutable std::uintmax_t scanned_ = 0;
     std::mutex actMutex_;
     std::function<void()> act_;
     std::uintmax_t actAt_ = 0;

@@ -100,8 +100,8 @@ protected:
 using Mix = WithSoundFont;
 
 // Each round's tune for 15 s at full speed: a hit every 2.5 s and a streak of
-// five close together. Nothing may reach full scale, and the music must still
-// carry under the hits.
+// five close together. Nothing may reach full scale, the hits must stand out
+// of every round's music, and the music must still carry under them.
 TEST_P(Mix, HitsOverTheMusicNeverReachFullScale) {
     open(queue_.post());
     MediaPlayer& midi = audio_->midi();
@@ -158,6 +158,7 @@ TEST_P(Mix, HitsOverTheMusicNeverReachFullScale) {
         const double musicDb = sig::dB(sig::rms(music[i]));
         std::cout << " " << musicDb;
         EXPECT_GT(musicDb, hitsDb - 12) << "round " << i + 1 << ": the music is lost under the hits";
+        EXPECT_LE(musicDb, hitsDb - 8) << "round " << i + 1 << ": the hits are lost in the music";
     }
     std::cout << " dBFS\n";
 }

@@ -6,6 +6,7 @@
 #include "AnimalsFixture.h"
 #include "animals/Animals.h"
 #include "animals/Smite.h"
+#include "game/Species.h"
 
 namespace skidpelt::test {
 namespace {
@@ -62,6 +63,7 @@ TEST_F(SpawnTest, SpeciesOddsBySkill) {
     };
     const double s6 = 1.0 / 6, s9 = 1.0 / 9;
     const Case cases[] = {
+        {0, 1, {{1, s6}, {2, s6}, {3, s6}, {4, s6}, {6, 2 * s6}}},  // no round yet: as round 1
         {1, 1, {{1, s6}, {2, s6}, {3, s6}, {4, s6}, {6, 2 * s6}}},
         {2, 2, {{1, s9}, {2, s9}, {3, s9}, {4, s9}, {6, 2 * s9}, {7, s9}, {8, s9}, {9, s9}}},
         {4, 2, {{1, s9}, {2, s9}, {3, s9}, {4, s9}, {6, 2 * s9}, {7, s9}, {8, s9}, {9, s9}}},

@@ -7,7 +7,7 @@
 
 #include "AnimalsFixture.h"
 #include "animals/Smite.h"
-#include "behaviours/AI.h"
+#include "behaviours/Movers.h"
 
 namespace skidpelt::test {
 namespace {
@@ -155,9 +155,13 @@ TEST_F(BehavioursTest, SquirrelAndCatLeapExactly325EitherWayInThePath) {
             g.squirrelPace[1] = static_cast<i16>(i % 7);
             Sprite& s = inPath(1, species);
             const float before = s.left;
+            // The first draw after the re-seed picks the side: its lower half, left.
+            Rng next = g.rng;
+            next.reseed(g.platform.timeOfDay());
+            const float side = next.next() < 0.5f ? -325 : 325;
             move(g, 1);
             const float moved = s.left - before;
-            ASSERT_TRUE(moved == -325 || moved == 325) << moved;
+            ASSERT_EQ(moved, side);
             (moved < 0 ? leftwards : rightwards)++;
         }
         const double sd = std::sqrt(kTrials * 0.25);
@@ -212,6 +216,7 @@ TEST_F(BehavioursTest, DoeThreeWays) {
     };
     const Case cases[] = {
         {"near the car, not past its right: stands", 5000, 5945, 0, 0},
+        {"near the car, right edges together: stands", 5295, 5945, 0, 0},
         {"near the car, wholly left of it: stands", 1000, 5945, 0, 0},
         {"past the car's right, left within it: 100", 5400, 5945, 100, 100},
         {"far above, left of the car's left on: 100", 4995, 1000, 100, 100},

@@ -59,6 +59,12 @@ TEST(CarFileReader, ValuesLeftByEachKindOfFile) {
         {"comments of 65535", withLength(3, 65535), true, {"Hatch", "car.gif", "old comments", 1, 2, 3, 4}},
         {"empty file", {}, true, old},
         {"cut inside record 1", cut(4), true, old},
+        {"cut right after the name", cut(7), true, {"Hatch", "old.gif", "old comments", 1, 2, 3, 4}},
+        {"cut after an empty picture's length", [] {
+             auto b = carfiles::encodeCarFile({"Hatch", "", "Nimble", 12, -30, 3, 400});
+             b.resize(130);
+             return b;
+         }(), true, {"Hatch", "", "old comments", 1, 2, 3, 4}},
         {"cut inside record 2", cut(130), true, {"Hatch", "old.gif", "old comments", 1, 2, 3, 4}},
         {"cut inside record 3", cut(257), true, {"Hatch", "car.gif", "old comments", 1, 2, 3, 4}},
         {"cut inside record 4", cut(385), true, {"Hatch", "car.gif", "Nimble", 1, 2, 3, 4}},
@@ -87,7 +93,7 @@ TEST(CarFileReader, PictureNamesMustStayInsideTheCarsFolder) {
         {"car.gif", "/c/car.gif"}, {"sub/car.gif", "/c/sub/car.gif"}, {"sub\\car.gif", "/c/sub/car.gif"},
         {"./car.gif", "/c/car.gif"}, {"sub//car.gif", "/c/sub/car.gif"},
         {"", nullptr}, {"../car.gif", nullptr}, {"..\\car.gif", nullptr}, {"sub/../../car.gif", nullptr},
-        {"/etc/passwd", nullptr}, {"\\windows\\car.gif", nullptr}, {"C:\\car.gif", nullptr}, {"c:car.gif", nullptr},
+        {"/etc/passwd", nullptr}, {"\\windows\\car.gif", nullptr}, {"C:\\car.gif", nullptr}, {"c:car.gif", nullptr}, {"c:", nullptr},
         {"sub/..", nullptr}, {".", nullptr}, {"./", nullptr}, {std::string("car\0.gif", 8), nullptr},
         // A link that leads out of the folder is refused like a climbing name.
         {"out/secret.gif", nullptr},
@@ -162,6 +168,7 @@ TEST(CarFileText, CommandLineTextIsDecodedStrictly) {
         {"empty", "", E::None, 0, ""},
         {"Latin-1 letters", "Caf\xc3\xa9 \xc3\xbf", E::None, 0, "Caf\xe9 \xff"},
         {"euro and quotes", "\xe2\x82\xac\xe2\x80\x9c", E::None, 0, "\x80\x93"},
+        {"the code page's last high byte", "\xc5\xb8", E::None, 0, "\x9f"},
         {"overlong NUL", "ab\xc0\x80", E::InvalidUtf8, 2, ""},
         {"overlong slash", "\xc1\xaf", E::InvalidUtf8, 0, ""},
         {"overlong three bytes", "x\xe0\x80\xaf", E::InvalidUtf8, 2, ""},
@@ -213,6 +220,19 @@ TEST(SelectCar, ListsCarFilesSortedAndShowsTheSelection) {
     EXPECT_EQ(dialog.commentsText, "Comment");
     ASSERT_TRUE(dialog.image);
     EXPECT_EQ(dialog.image->width, 50);
+}
+
+// Names alike but for their case keep one order, whatever order the disk lists them in.
+TEST(SelectCar, NamesAlikeButForCaseGoByTheirBytes) {
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "listed backwards" : "listed in order");
+        Harness h(1);
+        h.platform.listsBackwards = backwards;
+        for (const char* name : {"van.cfo", "Van.cfo", "VAN.cfo", "alpha.cfo"})
+            h.platform.storeCar(std::string("/game/cars/") + name, {"Van", "car.gif", "", 1, 1, 1, 1});
+        SelectCarDialog dialog(h.game);
+        EXPECT_EQ(dialog.files, (std::vector<std::string>{"alpha.cfo", "VAN.cfo", "Van.cfo", "van.cfo"}));
+    }
 }
 
 TEST(SelectCar, AFailedSelectionKeepsTheDisplayAndTheNextOneWorks) {

@@ -4,6 +4,7 @@
 #include "game/Dialogs.h"
 #include "game/GameInfo.h"
 #include "support/Drive.h"
+#include "support/PictureNames.h"
 
 namespace skidpelt::test {
 
@@ -254,39 +255,25 @@ TEST(SelectCar, APlayersCarTakesItsPictureFromItsOwnFolderInTheDialogAndOnTheRoa
 }
 
 TEST(SelectCar, PictureNamesFromCaseInsensitiveSystems) {
-    struct Case {
-        const char* what;
-        const char* name;                  // as the car file gives it
-        std::vector<const char*> present;  // files in the car's folder
-        const char* opened;                // relative to the folder; null: refused
-    };
-    const Case cases[] = {
-        {"the exact name", "hatch.gif", {"hatch.gif", "HATCH.GIF"}, "hatch.gif"},
-        {"any case", "HATCH.GIF", {"hatch.gif"}, "hatch.gif"},
-        {"each step of a sub folder", "Sub\\Hatch.Gif", {"sub/hatch.gif"}, "sub/hatch.gif"},
-        {"two that match: neither is guessed", "HATCH.GIF", {"hatch.gif", "Hatch.gif"}, "HATCH.GIF"},
-        {"none that matches", "van.gif", {"hatch.gif"}, "van.gif"},
-        {"climbing out stays refused", "../CARS/hatch.gif", {"hatch.gif"}, nullptr},
-        {"a link out of the folder stays refused", "OUT/x.gif", {"hatch.gif"}, nullptr},
-        // Car files hold Windows-1252; a disk whose names are UTF-8 spells them otherwise.
-        {"a Windows-1252 name on a UTF-8 disk", "caf\xe9.gif", {"caf\xc3\xa9.gif"}, "caf\xc3\xa9.gif"},
-        {"the bytes as given come first", "caf\xe9.gif", {"caf\xc3\xa9.gif", "caf\xe9.gif"}, "caf\xe9.gif"},
-        {"decoded, then any case", "CAF\xe9.GIF", {"caf\xc3\xa9.gif"}, "caf\xc3\xa9.gif"},
-        {"each step decoded", "d\xe9p\\caf\xe9.gif", {"d\xc3\xa9p/caf\xc3\xa9.gif"}, "d\xc3\xa9p/caf\xc3\xa9.gif"},
-        {"decoded, no such file: the bytes as given", "na\xefve.gif", {"hatch.gif"}, "na\xefve.gif"},
-    };
-    for (const auto& c : cases) {
+    for (const PictureNameCase& c : kPictureNameCases) {
+        SCOPED_TRACE(c.what);
         CarFolders f;
-        for (const char* p : c.present) f.picture(f.cars() + "/" + p);
-        f.platform().stored[f.cars() + "/out"] = {EntryKind::Folder, {}, true};
-        f.platform().store("/root/x.gif", "GIF");
-        const auto got = carPicturePath(f.platform(), f.cars(), c.name);
+        FakePlatform& p = f.platform();
+        for (const std::string_view present : c.present) {
+            f.picture(f.cars() + "/" + std::string(present));
+            if (present.starts_with("sub/")) f.picture(f.cars() + "/inner/" + std::string(present.substr(4)));
+        }
+        p.stored[f.cars() + "/out"] = {EntryKind::Folder, {}, true};
+        p.stored[f.cars() + "/secret.gif"] = {EntryKind::File, {}, true};
+        f.picture(f.cars() + "/same.gif");
+        p.store("/root/x.gif", "GIF");
+        const auto got = carPicturePath(p, f.cars(), c.name);
         if (!c.opened) {
-            EXPECT_FALSE(got) << c.what;
+            EXPECT_FALSE(got);
             continue;
         }
-        ASSERT_TRUE(got) << c.what;
-        EXPECT_EQ(*got, f.cars() + "/" + c.opened) << c.what;
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, f.cars() + "/" + c.opened);
     }
 
     // The dialog and New Game alike find the picture a car file names in capitals.
@@ -371,18 +358,22 @@ TEST(SelectCar, EveryInvalidFileSaysWhyOnStandardError) {
 }
 
 TEST(SelectCar, NewGameNeverPutsAnOversizedPictureOnTheRoad) {
-    CarFolders f;
-    f.car(f.cars() + "/big.cfo", "Big", "big.gif");
-    f.picture(f.cars() + "/big.gif", 5000, 50);
-    f.game().Form_Load();
-    f.platform().onSelectCar = [](SelectCarDialog& d) {
-        d.File1_Click("big.cfo");
-        d.cmdOK_Click();  // the values stay after "Invalid File", so New Game sees the name
-    };
-    f.game().mnuNew_Click();
-    EXPECT_EQ(f.platform().messages.size(), 1u);
-    EXPECT_FALSE(f.game().screen.car.picture);
-    EXPECT_TRUE(f.platform().enabled(TimerId::Timer3)) << "the plain grey car still drives";
+    struct Case { int width, height; bool onTheRoad; };
+    for (const Case c : {Case{5000, 50, false}, Case{1000, 1000, true}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        CarFolders f;
+        f.car(f.cars() + "/big.cfo", "Big", "big.gif");
+        f.picture(f.cars() + "/big.gif", c.width, c.height);
+        f.game().Form_Load();
+        f.platform().onSelectCar = [](SelectCarDialog& d) {
+            d.File1_Click("big.cfo");
+            d.cmdOK_Click();  // the values stay after "Invalid File", so New Game sees the name
+        };
+        f.game().mnuNew_Click();
+        EXPECT_EQ(f.platform().messages.size(), c.onTheRoad ? 0u : 1u);
+        EXPECT_EQ(f.game().screen.car.picture != nullptr, c.onTheRoad);
+        EXPECT_TRUE(f.platform().enabled(TimerId::Timer3)) << "the plain grey car still drives";
+    }
 }
 
 }  // namespace skidpelt::test

@@ -72,7 +72,7 @@ TEST(Driving, UpStopsAtTwoHundred) {
     }
 }
 
-TEST(Driving, UpAndDownFollowTheCarSteps) {
+TEST(Driving, UpFollowsTheCarStep) {
     Harness h;
     startFirstRound(h, 20, 10, 0, 100);
     GameState& s = h.game.state;
@@ -84,17 +84,37 @@ TEST(Driving, UpAndDownFollowTheCarSteps) {
     EXPECT_TRUE(s.accelerating);
     release(h.game, kUp);
     EXPECT_FALSE(s.accelerating);
+}
 
-    // Braking to a stop keeps the last moving speed's interval, gauge and step.
-    s.speed = 15;
-    press(h.game, kDown);
-    EXPECT_EQ(s.speed, 5);
-    ASSERT_EQ(h.game.Timer1.interval(), 98);
-    press(h.game, kDown);
-    EXPECT_EQ(s.speed, 0);
-    EXPECT_EQ(h.game.Timer1.interval(), 98);
-    EXPECT_EQ(h.game.screen.speedGauge.value, 5);
-    EXPECT_EQ(s.scrollStep, 18);
+// Braking to a stop keeps the last moving speed's interval, gauge and step,
+// and the car standing still keeps them too.
+TEST(Driving, DownFollowsTheCarStepAndAStopKeepsTheLastSpeed) {
+    struct Case { i16 from, braking, after; int interval; i16 gauge, step; };
+    const Case cases[] = {
+        {15, 10, 5, 98, 5, 18},
+        {5, 10, 0, 98, 5, 18},    // past zero
+        {10, 10, 0, 96, 10, 35},  // onto zero exactly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " by " << c.braking);
+        Harness h;
+        startFirstRound(h, 10, c.braking, 3, 100);
+        GameState& s = h.game.state;
+        s.speed = c.from;
+        ApplySpeed(h.game);
+        press(h.game, kDown);
+        EXPECT_EQ(s.speed, c.after);
+        const auto shows = [&] {
+            EXPECT_EQ(h.game.Timer1.interval(), c.interval);
+            EXPECT_EQ(h.game.screen.speedGauge.value, c.gauge);
+            EXPECT_EQ(s.scrollStep, c.step);
+        };
+        shows();
+        if (c.after != 0) continue;
+        h.platform.advance(1000);  // a stopped car does not coast
+        EXPECT_EQ(s.speed, 0);
+        shows();
+    }
 }
 
 TEST(Driving, SteeringStopsOnTheRoadEdges) {
@@ -109,6 +129,7 @@ TEST(Driving, SteeringStopsOnTheRoadEdges) {
         {8805 - 750 - 36, 10, kRight, 8805 - 750 - 1},
         {4950, 0, kLeft, 4950},           // standing still, no steering
         {4950, 0, kRight, 4950},
+        {4950, -10, kLeft, 4985},         // a car file's negative acceleration: reversed, but steering
     };
     for (const auto& c : cases) {
         Harness h;

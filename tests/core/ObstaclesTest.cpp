@@ -31,16 +31,15 @@ TEST_F(ObstaclesTest, SpawnedConeStartsAtTheWindowsScreenTopOnTheRoad) {
 }
 
 TEST_F(ObstaclesTest, RandomObstacleXSpansTheRoadInclusive) {
+    // 7816 places; in 100000 draws each edge turns up but for a chance of 3 in a million.
     int lo = 1 << 20, hi = -1;
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const int x = RandomObstacleX(g);
         lo = std::min(lo, x);
         hi = std::max(hi, x);
     }
-    EXPECT_GE(lo, 990);
-    EXPECT_LE(hi, 990 + 7815);
-    EXPECT_LE(lo, 992);
-    EXPECT_GE(hi, 990 + 7813);
+    EXPECT_EQ(lo, 990);
+    EXPECT_EQ(hi, 990 + 7815);
 }
 
 TEST_F(ObstaclesTest, LowestFreeSlotAndTenAtMost) {
@@ -73,6 +72,8 @@ TEST_F(ObstaclesTest, ContactEdges) {
         {"right edge on the car's left", 4695, 6100, 300, true},
         {"right edge short of the car", 4694, 6100, 300, false},
         {"wider than the car, overhanging both sides", 4900, 6100, 1000, false},
+        {"wider than the car, left edges together", 4995, 6100, 1000, true},
+        {"wider than the car, right edges together", 4745, 6100, 1000, true},
         {"wholly below the car", 5000, 9000, 300, true},
     };
     for (const Case& c : cases) {

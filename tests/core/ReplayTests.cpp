@@ -5,6 +5,7 @@
 
 #include "carfiles/CarFile.h"
 #include "game/Dialogs.h"
+#include "replay/Digest.h"
 #include "replay/Replay.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/Replayer.h"
@@ -179,6 +180,19 @@ const Session kSessions[] = {
          s.rec.hand(VictoryButton{true});
      },
      Ending::Won, 4},
+    {"cars refused: a file that is no car file, one cut short, one too large; then one played and left by Exit",
+     [](Recorded& s) {
+         s.onCar = [&s] {
+             for (const char* file : {"aaa_link.cfo", "short.cfo", "big.cfo", "hatch.cfo"}) s.rec.hand(CarClicked{file});
+             s.rec.hand(CarOK{});
+         };
+         s.menu(MenuCommand::NewGame);
+         s.advance(2250);
+         s.key(kUp);
+         s.advance(20000);
+         s.menu(MenuCommand::Exit);
+     },
+     Ending::Running, 1},
 };
 
 }  // namespace
@@ -278,6 +292,8 @@ TEST(Replay, ScriptedSessionsReplayToTheGameTheyEndedIn) {
         EXPECT_EQ(*out.recorded, live);
         EXPECT_TRUE(view.compared);
         EXPECT_TRUE(view.carPicturesWithoutBytes.empty()) << "the car travels with the replay";
+        EXPECT_EQ(std::search(bytes.begin(), bytes.end(), kNotACar.begin(), kNotACar.end()), bytes.end())
+            << "a file refused leaves nothing of itself";
     }
 }
 
@@ -314,6 +330,79 @@ TEST(Replay, ARecordingEndedAtAnyMomentReplaysToWhereTheGameThenStood) {
     }
 }
 
+// Whatever the platform answers, the game meets only what a replay can give it
+// again, recording or not, and what the recorder wrote verifies.
+TEST(Replay, TheRecorderHoldsWhatTheGameMeetsToWhatAReplayHolds) {
+    const std::string cars = std::string(kFolder) + "/cars";
+    const auto carOf = [](std::size_t size) {
+        std::vector<std::uint8_t> b = carfiles::encodeCarFile({"Big", "car.gif", "", 3, 3, 3, 300});
+        b.resize(size, 0);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(FakePlatform&)> setUp;
+        const char* click;    // clicked before the car that is played
+        const char* warning;  // said once, or nothing
+    };
+    const Case cases[] = {
+        {"a car picture of 5000 x 200, refused by the game",
+         [&](FakePlatform& f) {
+             f.storeCar(cars + "/wide.cfo", {"Wide", "w5000.gif", "", 1, 1, 1, 1});
+             f.storePicture(cars + "/w5000.gif", 5000, 200);
+         },
+         "wide.cfo", nullptr},
+        {"an animal picture of 5000 x 2", [](FakePlatform& f) { f.addPicture("/graphics/animals/rabbit.gif", 5000, 2); },
+         nullptr, nullptr},
+        {"a picture of more pixels than a replay holds",
+         [&](FakePlatform& f) {
+             f.storeCar(cars + "/huge.cfo", {"Huge", "h.gif", "", 1, 1, 1, 1});
+             f.storePicture(cars + "/h.gif", 2049, 1024);
+         },
+         "huge.cfo", "skidpelt: cannot load picture /played/cars/h.gif: 2049 x 1024 pixels, more than the 2097152 a replay holds"},
+        {"a folder of 66,001 entries",
+         [&](FakePlatform& f) {
+             // The last of them by name lies beyond what the game takes.
+             for (int i = 0; i < 65993; ++i) f.store(cars + "/z" + std::to_string(100000 + i) + ".cfo", "x");
+         },
+         "z165992.cfo", "skidpelt: /played/cars holds 66001 entries; the game takes the first 65536 by name"},
+        {"a car file of 1 MiB and a byte", [&](FakePlatform& f) { f.store(cars + "/big.cfo", carOf((1u << 20) + 1)); },
+         "big.cfo", nullptr},
+        {"a car file of 1 MiB", [&](FakePlatform& f) { f.store(cars + "/big.cfo", carOf(1u << 20)); }, "big.cfo", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto script = [&c](Recorded& s) {
+            s.onCar = [&s, &c] {
+                if (c.click) s.rec.hand(CarClicked{c.click});
+                s.rec.hand(CarClicked{"hatch.cfo"});
+                s.rec.hand(CarOK{});
+            };
+            s.menu(MenuCommand::NewGame);
+            s.advance(2250);
+            s.key(kUp);
+            s.advance(8000);
+            s.menu(MenuCommand::Exit);
+        };
+        const auto played = [&](bool writing) {
+            auto s = std::make_unique<Recorded>(writing);
+            addCars(s->fake);
+            c.setUp(s->fake);
+            s->play(script);
+            return s;
+        };
+        const auto recorded = played(true);
+        const Outcome out = verify(recorded->rec.bytes());
+        EXPECT_TRUE(out.ok) << out.error;
+        EXPECT_EQ(out.state, recorded->rec.state()) << describe(out.state);
+        EXPECT_EQ(played(false)->rec.state(), recorded->rec.state()) << "played alike without a recording";
+        const auto& said = recorded->fake.warnings;
+        if (c.warning) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), c.warning), 1) << ::testing::PrintToString(said);
+        }
+    }
+}
+
 namespace {
 
 struct BotCase {
@@ -346,44 +435,58 @@ TEST(Replay, SessionsTheBotPlayedReplayToWhereTheyEnded) {
     }
 }
 
-// Replays on players' disks were written in format 1. Each kind of session the
-// tests make was kept as the build of that time recorded it; each must still
-// come to the same end, to the last draw of the generator, and a scripted one
-// to the very game that its script plays now.
-TEST(Replay, FormatOneRecordingsStillVerify) {
+// Replays on players' disks were written by earlier builds, in every format.
+// Each kind of session the tests make was kept as the build of its format
+// recorded it; each must still come to the same end, to the last draw of the
+// generator, and a scripted one to the very game that its script plays now.
+TEST(Replay, RecordingsOfEveryFormatStillVerify) {
     struct Case {
         const char* file;
+        std::uint16_t format;
         const char* ends;
         const Session* script;  // the session it recorded, played again now
         const BotCase* bot;
     };
+    constexpr const char* kLostOnTime = "rounds played 2, score 0, damage 0, obstacles hit 0, still running";
+    constexpr const char* kWrecked = "rounds played 1, score 15, damage 3, obstacles hit 0, lost: wrecked";
+    constexpr const char* kDialogs = "rounds played 2, score 172, damage 4, obstacles hit 1, still running";
+    constexpr const char* kFourRounds = "rounds played 4, score 2829, damage 1408, obstacles hit 361, won";
     const Case cases[] = {
-        {"lost-on-time-played-again-left-by-exit.skr",
-         "rounds played 2, score 0, damage 0, obstacles hit 0, still running", &kSessions[0], nullptr},
-        {"wrecked-not-played-again.skr", "rounds played 1, score 15, damage 3, obstacles hit 0, lost: wrecked",
-         &kSessions[1], nullptr},
-        {"dialogs-over-a-round-and-the-skill-code.skr",
-         "rounds played 2, score 172, damage 4, obstacles hit 1, still running", &kSessions[2], nullptr},
-        {"four-rounds-in-the-players-own-car.skr", "rounds played 4, score 2829, damage 1408, obstacles hit 361, won",
-         &kSessions[3], nullptr},
-        {"bot-out-of-time.skr", "rounds played 1, score 0, damage 0, obstacles hit 0, lost: out of time", nullptr,
+        {"lost-on-time-played-again-left-by-exit.skr", 1, kLostOnTime, &kSessions[0], nullptr},
+        {"wrecked-not-played-again.skr", 1, kWrecked, &kSessions[1], nullptr},
+        {"dialogs-over-a-round-and-the-skill-code.skr", 1, kDialogs, &kSessions[2], nullptr},
+        {"four-rounds-in-the-players-own-car.skr", 1, kFourRounds, &kSessions[3], nullptr},
+        {"bot-out-of-time.skr", 1, "rounds played 1, score 0, damage 0, obstacles hit 0, lost: out of time", nullptr,
          &kBotSessions[0]},
-        {"bot-wrecked.skr", "rounds played 1, score 15, damage 3, obstacles hit 0, lost: wrecked", nullptr,
-         &kBotSessions[1]},
-        {"bot-left-by-exit.skr", "rounds played 1, score 35, damage 7, obstacles hit 0, still running", nullptr,
+        {"bot-wrecked.skr", 1, kWrecked, nullptr, &kBotSessions[1]},
+        {"bot-left-by-exit.skr", 1, "rounds played 1, score 35, damage 7, obstacles hit 0, still running", nullptr,
          &kBotSessions[2]},
-        {"bot-four-rounds-won.skr", "rounds played 4, score 2590, damage 559, obstacles hit 78, won", nullptr,
+        {"bot-four-rounds-won.skr", 1, "rounds played 4, score 2590, damage 559, obstacles hit 78, won", nullptr,
          &kBotSessions[3]},
         // Played in the window, with the sample cars and the real pictures.
-        {"desktop-round-left-by-exit.skr", "rounds played 1, score 142, damage 85, obstacles hit 20, still running",
+        {"desktop-round-left-by-exit.skr", 1, "rounds played 1, score 142, damage 85, obstacles hit 20, still running",
          nullptr, nullptr},
+        {"format-2-lost-on-time-played-again-left-by-exit.skr", 2, kLostOnTime, &kSessions[0], nullptr},
+        {"format-2-wrecked-not-played-again.skr", 2, kWrecked, &kSessions[1], nullptr},
+        {"format-2-dialogs-over-a-round-and-the-skill-code.skr", 2, kDialogs, &kSessions[2], nullptr},
+        {"format-2-four-rounds-in-the-players-own-car.skr", 2, kFourRounds, &kSessions[3], nullptr},
+        {"format-3-lost-on-time-played-again-left-by-exit.skr", 3, kLostOnTime, &kSessions[0], nullptr},
+        {"format-3-wrecked-not-played-again.skr", 3, kWrecked, &kSessions[1], nullptr},
+        {"format-3-dialogs-over-a-round-and-the-skill-code.skr", 3, kDialogs, &kSessions[2], nullptr},
+        {"format-3-four-rounds-in-the-players-own-car.skr", 3, kFourRounds, &kSessions[3], nullptr},
+        {"format-3-cars-refused-then-one-played-left-by-exit.skr", 3,
+         "rounds played 1, score 5, damage 1, obstacles hit 0, still running", &kSessions[4], nullptr},
+        // Played in the window from a data folder whose cars hold a link to a file of the player's.
+        {"format-3-desktop-a-linked-file-refused-then-a-car.skr", 3,
+         "rounds played 1, score 0, damage 0, obstacles hit 0, still running", nullptr, nullptr},
     };
+    EXPECT_EQ(std::size(cases), replayFixtures().size()) << "a fixture without a row here is one nobody verifies";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const auto found = replayFixtures().find(c.file);
         ASSERT_NE(found, replayFixtures().end());
         const Bytes& bytes = found->second;
-        EXPECT_EQ(Reader(bytes).header().format, 1);
+        EXPECT_EQ(Reader(bytes).header().format, c.format);
         const Outcome out = verify(bytes);
         EXPECT_TRUE(out.ok) << out.error;
         EXPECT_EQ(describe(out.state), c.ends);
@@ -393,7 +496,10 @@ TEST(Replay, FormatOneRecordingsStillVerify) {
         if (!c.script) continue;
         Recorded s;
         addCars(s.fake);
-        s.play(c.script->script);
+        const Bytes now = s.play(c.script->script);
+        if (c.format == kFormatVersion) {
+            EXPECT_TRUE(now == bytes) << "the recorder writes other bytes than its format's";
+        }
         Comparing view;
         view.live = &s.game;
         const Outcome watched = play(bytes, view);
@@ -495,16 +601,21 @@ TEST(Replay, RefusesWhatTheGameCouldNotHaveDoneOrSeen) {
          },
          ""},
         {"another file read",
-         [](Header&, auto& e) { std::get<FileRead>(e[firstOf<FileRead>(e)].record).path = "cars/other.cfo"; },
+         [](Header&, auto& e) { std::get<CarFileRead>(e[firstOf<CarFileRead>(e)].record).path = "cars/other.cfo"; },
          "the game read the file cars/hatch.cfo where the recording has cars/other.cfo"},
         {"a car file that reads otherwise",
          [](Header&, auto& e) {
-             auto& bytes = std::get<FileRead>(e[firstOf<FileRead>(e)].record).contents.bytes;
-             bytes.resize(10);  // cut short: "Invalid File" for the car that showed it
+             // Cut short after the name: "Invalid File" for the car that showed it.
+             auto& taken = std::get<CarFileRead>(e[firstOf<CarFileRead>(e)].record).taken;
+             taken.values = 1;
+             taken.result = carfiles::ReadResult::Truncated;
          },
          ""},
-        {"a file where the game read none", [](Header&, auto& e) { insertBefore<Menu>(e, FileRead{"cars/hatch.cfo", {}}); },
-         "the recording has a file that the game did not ask for"},
+        {"a car file missing that was there",
+         [](Header&, auto& e) { std::get<CarFileRead>(e[firstOf<CarFileRead>(e)].record).error = FileError::Missing; },
+         ""},
+        {"a file where the game read none", [](Header&, auto& e) { insertBefore<Menu>(e, CarFileRead{"cars/hatch.cfo", FileError::Missing, 0, {}, {}}); },
+         "the recording has a car file that the game did not ask for"},
         {"no folder of the player's where there was one",
          [](Header&, auto& e) {
              std::get<CarFolderGiven>(e[firstOf<CarFolderGiven>(e)].record).folder = CarFolder::None;
@@ -609,51 +720,78 @@ Bytes thenEnd(Bytes b) {
 
 TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
     const PictureInfo car{50, 80, {'G', 'I', 'F', 0, 0xFF}};
+    struct Formats {
+        std::uint16_t since, until;
+    };
+    constexpr Formats all{1, kFormatVersion}, one{1, 1}, two{2, 2}, sinceTwo{2, kFormatVersion}, three{3, kFormatVersion};
     struct Row {
-        std::uint16_t format;  // 0: both
+        Formats formats;
         Event event;
     };
+    using carfiles::CarTaken;
+    using carfiles::ReadResult;
+    const carfiles::CarRecord hatch{"Hatch", "car.gif", "Nimble", 12, 20, -2, 100};
+    Digest digest{};
+    for (std::size_t i = 0; i < digest.size(); ++i) digest[i] = static_cast<std::uint8_t>(0xF0 + i);
+    const auto carRead = [&](const char* path, FileError error, std::uint32_t size, CarTaken taken) {
+        CarFileRead r;
+        r.path = path;
+        r.error = error;
+        if (error == FileError::None) {
+            r.size = size;
+            r.digest = digest;
+            r.taken = std::move(taken);
+        }
+        return r;
+    };
     const std::vector<Row> rows{
-        {0, {3, TimerFired{TimerId::Splash}}},
-        {0, {130, TimerFired{TimerId::Timer1}}},   // 127 ms: the one-byte form
-        {0, {1130, TimerFired{TimerId::Timer1}}},  // too long a pause for it
-        {0, {1130, KeyDown{kUp, 0}}},
-        {0, {1131, KeyUp{kLeft, 0}}},
-        {0, {1140, KeyDown{kUp, 2}}},
-        {0, {1150, KeyDown{71, 1}}},
-        {0, {1160, KeyUp{255, 7}}},
-        {0, {1170, Menu{MenuCommand::About}}},
-        {0, {1170, PlayerDone{Player::Wav}}},
-        {1, {1170, CarList{{"a.cfo", "", std::string(300, 'n')}}}},
-        {1, {1180, CarSelected{"a.cfo", true, {"A", "car.gif", "\xe9t\xe9", -5, 32767, -32768, 0}, car}}},
-        {1, {1190, CarSelected{"b.cfo", false, {"", "", "", 0, 0, 0, 0}, std::nullopt}}},
-        {2, {1170, CarFolderGiven{CarFolder::Own}}},
-        {2, {1170, CarFolderGiven{CarFolder::TheProgramsCars}}},
-        {2, {1170, FolderListed{"", {{{"cars", EntryKind::Folder, false}, {"caf\xe9", EntryKind::Other, true}}}}}},
-        {2, {1170, FolderListed{"~cars", {{}, FileError::Unreadable}}}},
-        {2, {1170, FileRead{"cars/a.cfo", {{0, 1, 0xFF}, FileError::None}}}},
-        {2, {1170, FileRead{"~cars/fifo.cfo", {{}, FileError::NotRegular}}}},
-        {2, {1195, CarClicked{"caf\xe9.cfo"}}},
-        {0, {1200, CarCancel{}}},
-        {0, {1201, CarOK{}}},
-        {0, {1202, CarCloseBox{}}},
-        {0, {1202, PictureLoaded{"cars/car.gif", car, false}}},
-        {0, {1202, PictureLoaded{"cars/car.gif", PictureInfo{50, 80, {}}, true}}},
-        {0, {1202, PictureLoaded{"graphics/obs/cone.gif", PictureInfo{20, 24, {}}, false}}},
-        {0, {1202, PictureLoaded{"graphics/gone.gif", std::nullopt, false}}},
-        {0, {1202, TextMeasured{{1234.5f, 435}}}},
-        {0, {1202, MetricsChanged{17, {9975, 8865, -1500.25f}}}},
-        {1, {1202, FolderFound{"graphics", true}}},
-        {1, {1202, FolderFound{"music", false}}},
-        {0, {1300, ReportOK{}}},
-        {0, {1400, SkillChosen{4}}},
-        {0, {1500, CheatCloseBox{}}},
-        {0, {1600, AboutOK{}}},
-        {0, {1700, Answer{false}}},
-        {0, {1800, MessageOK{}}},
-        {0, {90000000, VictoryButton{false}}},
-        {0, {90000001, MainWindowClosed{}}},
-        {0, {90000002, End{{4, 5, -12, 300, 7, 0, Ending::Won, 0xFEDCBA9876543210ull}}}},
+        {all, {3, TimerFired{TimerId::Splash}}},
+        {all, {130, TimerFired{TimerId::Timer1}}},   // 127 ms: the one-byte form
+        {all, {1130, TimerFired{TimerId::Timer1}}},  // too long a pause for it
+        {all, {1130, KeyDown{kUp, 0}}},
+        {all, {1131, KeyUp{kLeft, 0}}},
+        {all, {1140, KeyDown{kUp, 2}}},
+        {all, {1150, KeyDown{71, 1}}},
+        {all, {1160, KeyUp{255, 7}}},
+        {all, {1170, Menu{MenuCommand::About}}},
+        {all, {1170, PlayerDone{Player::Wav}}},
+        {one, {1170, CarList{{"a.cfo", "", std::string(300, 'n')}}}},
+        {one, {1180, CarSelected{"a.cfo", true, {"A", "car.gif", "\xe9t\xe9", -5, 32767, -32768, 0}, car}}},
+        {one, {1190, CarSelected{"b.cfo", false, {"", "", "", 0, 0, 0, 0}, std::nullopt}}},
+        {sinceTwo, {1170, CarFolderGiven{CarFolder::Own}}},
+        {sinceTwo, {1170, CarFolderGiven{CarFolder::TheProgramsCars}}},
+        {sinceTwo, {1170, FolderListed{"", {{{"cars", EntryKind::Folder, false}, {"caf\xe9", EntryKind::Other, true}}}}}},
+        {sinceTwo, {1170, FolderListed{"~cars", {{}, FileError::Unreadable}}}},
+        {two, {1170, FileRead{"cars/a.cfo", {{0, 1, 0xFF}, FileError::None}}}},
+        {two, {1170, FileRead{"~cars/fifo.cfo", {{}, FileError::NotRegular}}}},
+        {three, {1170, carRead("cars/a.cfo", FileError::None, 896, {hatch, 7, ReadResult::Ok})}},
+        {three, {1170, carRead("~cars/b.cfo", FileError::None, 300, {{"Half", "h.gif", "", 0, 0, 0, 0}, 2, ReadResult::Truncated})}},
+        {three, {1170, carRead("cars/secret.cfo", FileError::None, 1u << 20, {{}, 0, ReadResult::TextTooLong})}},
+        {three, {1170, carRead("cars/empty.cfo", FileError::None, 0, {{}, 0, ReadResult::Truncated})}},
+        {three, {1170, carRead("cars/big.cfo", FileError::TooLarge, 0, {})}},
+        {sinceTwo, {1195, CarClicked{"caf\xe9.cfo"}}},
+        {all, {1200, CarCancel{}}},
+        {all, {1201, CarOK{}}},
+        {all, {1202, CarCloseBox{}}},
+        {all, {1202, PictureLoaded{"cars/car.gif", car, false}}},
+        {all, {1202, PictureLoaded{"cars/car.gif", PictureInfo{50, 80, {}}, true}}},
+        {all, {1202, PictureLoaded{"graphics/obs/cone.gif", PictureInfo{20, 24, {}}, false}}},
+        {all, {1202, PictureLoaded{"graphics/gone.gif", std::nullopt, false}}},
+        {three, {1202, PictureLoaded{"cars/wide.gif", PictureInfo{5000, 200, {}}, false}}},
+        {three, {1202, PictureLoaded{"graphics/line.gif", PictureInfo{2097152, 1, {}}, false}}},
+        {all, {1202, TextMeasured{{1234.5f, 435}}}},
+        {all, {1202, MetricsChanged{17, {9975, 8865, -1500.25f}}}},
+        {one, {1202, FolderFound{"graphics", true}}},
+        {one, {1202, FolderFound{"music", false}}},
+        {all, {1300, ReportOK{}}},
+        {all, {1400, SkillChosen{4}}},
+        {all, {1500, CheatCloseBox{}}},
+        {all, {1600, AboutOK{}}},
+        {all, {1700, Answer{false}}},
+        {all, {1800, MessageOK{}}},
+        {all, {90000000, VictoryButton{false}}},
+        {all, {90000001, MainWindowClosed{}}},
+        {all, {90000002, End{{4, 5, -12, 300, 7, 0, Ending::Won, 0xFEDCBA9876543210ull}}}},
     };
     // A kind of record added without a row here is a kind nobody has read back.
     std::vector<bool> covered(std::variant_size_v<Record>);
@@ -666,7 +804,7 @@ TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
         h.format = format;
         std::vector<Event> events;
         for (const Row& row : rows)
-            if (row.format == 0 || row.format == format) events.push_back(row.event);
+            if (format >= row.formats.since && format <= row.formats.until) events.push_back(row.event);
         Writer w(h);
         for (const Event& e : events) w.add(e.at, e.record);
         Reader r(w.bytes());
@@ -682,6 +820,27 @@ TEST(ReplayFile, EveryRecordReadsBackAsWritten) {
         EXPECT_FALSE(r.peek());
         EXPECT_TRUE(r.finished());
         EXPECT_TRUE(r.ok()) << r.error();
+    }
+}
+
+// A refused file is named by its SHA-256, which anyone holding it can check.
+TEST(ReplayFile, TheDigestIsSha256) {
+    const struct {
+        std::string bytes;
+        const char* hex;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // 56 bytes: the length no longer fits the last block.
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& c : cases) {
+        const Digest d = sha256({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()});
+        std::string hex;
+        for (std::uint8_t b : d) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+        EXPECT_EQ(hex, c.hex) << c.bytes.size() << " bytes";
     }
 }
 
@@ -727,10 +886,19 @@ TEST(ReplayFile, RefusesWhatNoRecorderWrites) {
     shortExtension.push_back('y');
     const Bytes bigPicture = with({0x21, 1, 'p', 2, 1, 1, 0x80, 0x80, 0x04});  // 1 x 1, 65536 bytes
     const Bytes whole = header();
+    // A car file of `size` bytes that the reader took `values` of, then `tail`.
+    const auto carFile = [](std::initializer_list<int> size, int values, std::initializer_list<int> tail) {
+        Bytes b = with({0x28, 1, 'f', 0});
+        for (int v : size) b.push_back(static_cast<std::uint8_t>(v));
+        b.insert(b.end(), 32, 0xAB);  // the digest
+        b.push_back(static_cast<std::uint8_t>(values));
+        for (int v : tail) b.push_back(static_cast<std::uint8_t>(v));
+        return b;
+    };
     const Case cases[] = {
         {"nothing", {}, "wrong magic"},
         {"another file", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "wrong magic"},
-        {"a newer format", header(3), "replay format 3 is newer than this Skidpelt reads (2)"},
+        {"a newer format", header(4), "replay format 4 is newer than this Skidpelt reads (3)"},
         {"format 0", header(0), "replay format 0"},
         {"a header cut short", Bytes(whole.begin(), whole.begin() + 20), "truncated at byte 20"},
         {"only the magic", bareMagic, "truncated at byte 8"},
@@ -762,13 +930,32 @@ TEST(ReplayFile, RefusesWhatNoRecorderWrites) {
              return b;
          }(),
          "a car name of 127 bytes (at most 126)"},
-        {"a list of car files in format 2", with({0x20, 0}), "unknown record kind 32 in format 2"},
+        {"a list of car files in format 2", with({0x20, 0}, header(2)), "unknown record kind 32 in format 2"},
+        {"a whole file in format 3", with({0x26, 1, 'f', 1}), "unknown record kind 38 in format 3"},
+        {"a car file's values in format 2", with({0x28, 1, 'f', 1}, header(2)), "unknown record kind 40 in format 2"},
         {"a car clicked in format 1", with({0x12, 0, 0}, header(1)), "unknown record kind 18 in format 1"},
-        {"a file error of 6", with({0x26, 1, 'f', 6}), "a file error of 6"},
+        {"a file error of 6", with({0x26, 1, 'f', 6}, header(2)), "a file error of 6"},
+        {"a car file error of 6", with({0x28, 1, 'f', 6}), "a file error of 6"},
+        {"a car file larger than any", carFile({0x81, 0x80, 0x40}, 7, {}), "a car file of 1048577 bytes (at most 1048576)"},
+        {"eight values of a car file", carFile({0}, 8, {}), "8 values of a car file"},
+        {"a number too long", carFile({0}, 3, {0, 0, 0, 1}), "a car file read to value 3 ending 1"},
+        {"a car file that stops for no reason", carFile({0}, 0, {3}), "a car file read to value 0 ending 3"},
+        {"a car name of 127 read", [&] {
+             Bytes b = carFile({0}, 1, {0x7F});
+             b.insert(b.end(), 127, 'a');
+             return b;
+         }(),
+         "a car name of 127 bytes (at most 126)"},
         {"an entry of kind 3", with({0x25, 0, 0, 1, 1, 'x', 3, 0}), "an entry of kind 3"},
-        {"a file larger than any", with({0x26, 1, 'f', 0, 0x81, 0x80, 0x40}), "a file of 1048577 bytes (at most 1048576)"},
+        {"a file larger than any", with({0x26, 1, 'f', 0, 0x81, 0x80, 0x40}, header(2)),
+         "a file of 1048577 bytes (at most 1048576)"},
         {"a car folder of kind 3", with({0x27, 3}), "a car folder of kind 3"},
-        {"a picture wider than any", with({0x21, 1, 'p', 1, 0x89, 0x20, 1}), "a picture of 4105 x 1 pixels"},
+        {"a picture wider than any in format 2", with({0x21, 1, 'p', 1, 0x89, 0x20, 1}, header(2)),
+         "a picture of 4105 x 1 pixels (at most 4096 a side)"},
+        {"a picture of more pixels than any", with({0x21, 1, 'p', 1, 0x81, 0x10, 0x80, 0x08}),
+         "a picture of 2049 x 1024 pixels (at most 2097152 pixels)"},
+        {"a picture of two sides too long to multiply",
+         with({0x21, 1, 'p', 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}), "a picture of 4294967295 x"},
         {"a picture of unknown kind", with({0x21, 1, 'p', 4}), "a picture of unknown kind 4"},
         {"a selection that copies itself",
          with({0x07, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 1}, header(1)), "a picture of unknown kind 3"},

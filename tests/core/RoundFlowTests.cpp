@@ -191,6 +191,7 @@ TEST(EndRound, WreckThenPlayAgainStartsAFreshGame) {
     s.score = 77;
     s.carDamage = 100;
     s.obstaclesHit = 3;
+    ShowObstaclesHit(h.game);
     ShowDamage(h.game);
     ASSERT_EQ(h.platform.reports.size(), 1u);
     EXPECT_EQ(h.platform.reports[0].headline, "You wrecked your brand new car.");
@@ -199,6 +200,7 @@ TEST(EndRound, WreckThenPlayAgainStartsAFreshGame) {
     EXPECT_EQ(s.carDamage, 0);
     EXPECT_EQ(s.score, 0);
     EXPECT_EQ(s.obstaclesHit, 0);
+    EXPECT_EQ(h.game.screen.panels[2], "") << "blank until the first cone, as in the first game";
     EXPECT_EQ(h.game.screen.panels[3], "Score: 0");
     EXPECT_EQ(h.game.screen.damageGauge.value, 0);
 }

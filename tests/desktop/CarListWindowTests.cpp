@@ -31,7 +31,7 @@ TEST_F(CarListWindow, ANameThatIsNotUtf8IsShownReadablyAndOpens) {
         model.cmdOK_Click();
         platform->refresh();
     });
-    game->platform.runSelectCar(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(checked);
     // QTemporaryDir cannot remove a name that is not UTF-8.
     std::filesystem::remove(folder + "/cars/" + latin1);

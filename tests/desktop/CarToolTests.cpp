@@ -143,7 +143,7 @@ TEST_F(CarToolAndSelectCar, MeasureTheNameAlike) {
             model.cmdOK_Click();
             platform->refresh();
         });
-        game->platform.runSelectCar(model);
+        game->platform.runModal(&model);
         EXPECT_TRUE(checked) << name;
     }
 }

@@ -1,7 +1,8 @@
-// The game's options are told three times: by --help, by the man page and by
-// the README's table. --help is the one source: the other two name the same
-// options with the same values, and each says first what --help says. The car
-// tool's man page names the options its --help lists.
+// The game's options and exit statuses are told three times: by --help, by the
+// man page and by the README's tables. --help is the one source: the other two
+// name the same options with the same values, and the same statuses, and each
+// says first what --help says. The car tool's man page names the options its
+// --help lists.
 #include <QFile>
 #include <QProcess>
 #include <QMap>
@@ -123,6 +124,63 @@ TEST(OptionTexts, TheManPageAndTheReadmeSayWhatHelpSays) {
             const std::string what = std::string(where) + ", " + it.key().toStdString();
             EXPECT_EQ(t.value.toStdString(), it->value.toStdString()) << what;
             EXPECT_EQ(firstSentence(t.text).toStdString(), firstSentence(it->text).toStdString()) << what;
+        }
+    }
+}
+
+// What each exit status means, by its number: "  2  text" and the lines after
+// it in the usage; ".TP", ".B 2" and the text in the man page; "| `2` | text |"
+// in the README.
+QMap<QString, QString> statusesFromHelp(const QString& help) {
+    QMap<QString, QString> out;
+    QString status;
+    static const QRegularExpression entry(QStringLiteral("^  ([0-9]+)  (.*)$"));
+    for (const QString& line : help.section(QStringLiteral("\nExit status:\n"), 1).split('\n')) {
+        if (const QRegularExpressionMatch m = entry.match(line); m.hasMatch()) {
+            status = m.captured(1);
+            out[status] = m.captured(2);
+        } else if (!status.isEmpty()) {
+            out[status] = (out[status] + ' ' + line).simplified();
+        }
+    }
+    return out;
+}
+QMap<QString, QString> statusesFromManPage(const QString& page) {
+    QMap<QString, QString> out;
+    const QString section = page.section(QStringLiteral(".SH EXIT STATUS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    for (const QString& entry : section.split(QStringLiteral(".TP\n")).mid(1)) {
+        QStringList lines = entry.split('\n', Qt::SkipEmptyParts);
+        const QString tag = plainRoff(lines.takeFirst());
+        QStringList words;
+        for (const QString& l : lines) words << plainRoff(l);
+        out[tag] = words.join(' ').simplified();
+    }
+    return out;
+}
+QMap<QString, QString> statusesFromReadme(const QString& readme) {
+    QMap<QString, QString> out;
+    const QString section = readme.section(QStringLiteral("| Exit status | Means |\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    static const QRegularExpression row(QStringLiteral("^\\| `([0-9]+)` \\| (.*) \\|$"), QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(section); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out[m.captured(1)] = m.captured(2).remove('`').simplified();
+    }
+    return out;
+}
+
+TEST(OptionTexts, TheExitStatusesAreToldAlike) {
+    const QMap<QString, QString> help = statusesFromHelp(parseCommandLine({"skidpelt", "--help"}).text);
+    ASSERT_TRUE(help.contains("3")) << "the usage no longer reads as expected";
+    const std::pair<const char*, QMap<QString, QString>> others[] = {
+        {"dist/skidpelt.6.in", statusesFromManPage(readSource("dist/skidpelt.6.in"))},
+        {"README.md", statusesFromReadme(readSource("README.md"))},
+    };
+    for (const auto& [where, told] : others) {
+        EXPECT_EQ(told.keys().join(' ').toStdString(), help.keys().join(' ').toStdString()) << where << " tells other statuses than --help";
+        for (auto it = help.cbegin(); it != help.cend(); ++it) {
+            if (told.contains(it.key()))
+                EXPECT_EQ(firstSentence(told[it.key()]).toStdString(), firstSentence(*it).toStdString())
+                    << where << ", status " << it.key().toStdString();
         }
     }
 }

@@ -379,7 +379,7 @@ TEST(GameProcess, AReplayThatCannotBeReadIsOneLineAndStatusTwo) {
     const Case cases[] = {
         {"no such file", {}, "no such file"},
         {"another kind of file", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "not a Skidpelt replay (wrong magic)"},
-        {"a newer format", recordsAfterHeader({}, 3), "replay format 3 is newer than this Skidpelt reads (2)"},
+        {"a newer format", recordsAfterHeader({}, 4), "replay format 4 is newer than this Skidpelt reads (3)"},
         {"cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 1), "truncated"},
         {"corrupt", recordsAfterHeader({0x50}), "unknown record kind 80"},
         {"a huge length", recordsAfterHeader({0x20, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
@@ -481,26 +481,59 @@ TEST(GameProcess, ARoundPlayedWithRecordVerifiesToWhereItEnded) {
     EXPECT_EQ(verified(s, file), recorded);
 }
 
-TEST(GameProcess, ASignalWritesTheReplayHoweverEarlyItComes) {
+// A game that ends before a car is picked leaves a replay that was there byte
+// for byte as it was, however early it ends: no display at all, a signal
+// before any window or on the splash. One that was not there is made empty.
+TEST(GameProcess, BeforeACarIsPickedTheFileIsLeftAsItWas) {
     struct Case {
         const char* what;
-        const char* file;                 // under the scratch folder
+        const char* file;  // under the scratch folder
+        bool display;
         std::chrono::milliseconds after;  // once the signals are caught
     };
-    for (const Case c : {Case{"before any window", "ended.skr", 0ms}, Case{"on the splash", "ended.skr", 500ms},
-                         Case{"a name that is not UTF-8, written and read", "ended\xff.skr", 500ms}}) {
+    const std::string older(24320, 'r');
+    for (const Case c : {Case{"no display", "older.skr", false, 0ms}, Case{"before any window", "older.skr", true, 0ms},
+                         Case{"on the splash", "older.skr", true, 500ms},
+                         Case{"a new file, its name not UTF-8", "new\xff.skr", true, 500ms}}) {
         SCOPED_TRACE(c.what);
         Scratch s;
         const std::string file = (s.path / c.file).string();
-        Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file}, {{"QT_QPA_PLATFORM", "offscreen"}});
-        ASSERT_TRUE(g.waitSignalsCaught(kLimit));
-        std::this_thread::sleep_for(c.after);
-        g.signal(SIGTERM);
-        EXPECT_EQ(g.waitExit(kLimit), 0) << g.stderrText();
-        const std::string recorded = writtenState(g.stderrText(), file);
-        ASSERT_NE(recorded, "") << g.stderrText();
-        EXPECT_EQ(verified(s, file), recorded);
+        const bool existed = std::string(c.file) == "older.skr";
+        if (existed) std::ofstream(file, std::ios::binary) << older;
+        std::map<std::string, std::optional<std::string>> env{{"QT_QPA_PLATFORM", "offscreen"}};
+        if (!c.display) env = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file}, env);
+        if (c.display) {
+            ASSERT_TRUE(g.waitSignalsCaught(kLimit));
+            std::this_thread::sleep_for(c.after);
+            g.signal(SIGTERM);
+        }
+        EXPECT_EQ(g.waitExit(kLimit), c.display ? 0 : 1) << g.stderrText();
+        EXPECT_EQ(readAll(file), existed ? older : "");
+        if (c.display) {
+            EXPECT_NE(g.stderrText().find("skidpelt: no car was picked, so the replay " + file + " is left as it was\n"),
+                      std::string::npos)
+                << g.stderrText();
+        }
     }
+}
+
+// One game records to a file at a time: a second pointed at it is refused
+// before any window and leaves the first's file alone.
+TEST(GameProcess, OneGameRecordsToAFileAtATime) {
+    Scratch s;
+    const std::string file = (s.path / "game.skr").string();
+    std::ofstream(file) << "the first game's";
+    Game first(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(first.waitSignalsCaught(kLimit));  // the file is held by then
+    Scratch t;
+    Game second(t, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file},
+                {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    EXPECT_EQ(second.waitExit(kLimit), 2);
+    EXPECT_EQ(second.stderrText(), "skidpelt: cannot write the replay " + file + ": another game is recording to it\n");
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.waitExit(kLimit), 0) << first.stderrText();
+    EXPECT_EQ(readAll(file), "the first game's");
 }
 
 // Whatever is at FILE that is not a regular file is left as it was, and said
@@ -544,42 +577,6 @@ TEST(GameProcess, RecordRefusesAnythingButARegularFileAtTheStart) {
     }
     EXPECT_EQ(readAll(dir / "target.skr"), "kept");
     EXPECT_FALSE(fs::exists(dir / "nowhere.skr"));
-}
-
-// A replay is on the disk while the game runs: a kill keeps what was played, and
-// a file that was there keeps its inode, mode and other names.
-TEST(GameProcess, TheReplayIsWrittenInPlaceAsTheGameGoesAndSurvivesAKill) {
-    Scratch s;
-    const fs::path file = s.path / "game.skr", other = s.path / "also.skr";
-    std::ofstream(file) << "an older replay";
-    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    fs::create_hard_link(file, other);
-    struct stat before {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
-
-    Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR, "--record", file.string()}, {{"QT_QPA_PLATFORM", "offscreen"}});
-    ASSERT_TRUE(g.waitSignalsCaught(kLimit));
-    // The first save holds the start; wait for one that holds the splash's ticks.
-    std::uintmax_t first = 0;
-    const auto until = Clock::now() + kLimit;
-    while (Clock::now() < until) {
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(file, ec);
-        if (!ec && first == 0 && size > 0) first = size;
-        if (!ec && first != 0 && size > first) break;
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_GT(fs::file_size(file), first) << g.stderrText();
-    g.signal(SIGKILL);
-    EXPECT_EQ(g.waitExit(kLimit), 128 + SIGKILL);
-
-    EXPECT_NE(verified(s, file.string()), "");
-    EXPECT_EQ(readAll(other), readAll(file));
-    struct stat after {};
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(after.st_nlink, 2u);
 }
 
 }  // namespace

@@ -1,15 +1,7 @@
-# The reader written from docs/replay-design.md alone reads every fixture, and a
-# replay the game writes now, to the end the game itself verifies it to.
+# The reader written from docs/replay-design.md alone reads every fixture to
+# the end the game itself verifies it to. The newest fixtures are what the
+# recorder writes now, byte for byte (the core's tests hold it to them).
 set(files ${FIXTURES})
-# A session of the current format: the game recording until a signal ends it.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND timeout -s TERM 3 ${GAME} --data-dir ${DATA} --record ${WORK}/now.skr
-  RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
-if(NOT EXISTS ${WORK}/now.skr)
-  message(FATAL_ERROR "the game wrote no replay")
-endif()
-list(APPEND files ${WORK}/now.skr)
 
 set(formats "")
 foreach(f ${files})
@@ -35,6 +27,6 @@ list(LENGTH files count)
 message(STATUS "${count} replays read alike")
 list(REMOVE_DUPLICATES formats)
 list(SORT formats)
-if(NOT formats STREQUAL "1;2")
-  message(FATAL_ERROR "formats read: ${formats}; both 1 and 2 were to be")
+if(NOT formats STREQUAL "1;2;3")
+  message(FATAL_ERROR "formats read: ${formats}; 1, 2 and 3 were to be")
 endif()

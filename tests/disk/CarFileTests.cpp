@@ -11,6 +11,7 @@
 
 #include "disk/CarFiles.h"
 #include "support/HangGuard.h"
+#include "support/PictureNames.h"
 #include "TempFolder.h"
 
 namespace skidpelt::test {
@@ -80,28 +81,11 @@ TEST(CarFileOnDisk, OnlyRegularFilesAreReadOrWritten) {
     ::close(reader);
 }
 
-// The disk's answers for the names a car file gives its picture: links are
-// followed only while they stay inside the folder, cases are matched.
+// The disk's answers for the names a car file gives its picture, the same as
+// the game's: links are followed only while they stay inside the folder, cases
+// and spellings are matched.
 TEST(CarFileOnDisk, PictureNamesAreFollowedOnlyInsideTheFolder) {
-    struct Case {
-        const char* what;
-        const char* name;                  // as the car file gives it
-        std::vector<const char*> present;  // files in the cars folder
-        const char* opened;                // relative to the folder; null: refused
-    };
-    const Case cases[] = {
-        {"the exact name", "hatch.gif", {"hatch.gif", "HATCH.GIF"}, "hatch.gif"},
-        {"any case", "HATCH.GIF", {"hatch.gif"}, "hatch.gif"},
-        {"each step of a sub folder", "Sub\\Hatch.Gif", {"sub/hatch.gif"}, "sub/hatch.gif"},
-        {"two that match: neither is guessed", "HATCH.GIF", {"hatch.gif", "Hatch.gif"}, "HATCH.GIF"},
-        {"none that matches", "van.gif", {"hatch.gif"}, "van.gif"},
-        {"climbing out stays refused", "../CARS/hatch.gif", {"hatch.gif"}, nullptr},
-        {"a folder link out of the folder", "OUT/x.gif", {"hatch.gif"}, nullptr},
-        {"a file link out of the folder", "secret.gif", {"hatch.gif"}, nullptr},
-        {"a link that stays inside", "same.gif", {"hatch.gif"}, "same.gif"},
-        {"a link to a folder inside", "inner/hatch.gif", {"sub/hatch.gif"}, "inner/hatch.gif"},
-    };
-    for (const auto& c : cases) {
+    for (const PictureNameCase& c : kPictureNameCases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
         const fs::path cars = dir.path / "cars";

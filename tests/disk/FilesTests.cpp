@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -34,32 +37,32 @@ TEST_F(ReadRegularFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
     struct Case {
         const char* name;
         std::size_t limit;
-        ReadError error;
+        FileError error;
         std::size_t bytes;
     };
     const Case cases[] = {
-        {"ten.bin", 100, ReadError::None, 10},
-        {"ten.bin", 10, ReadError::None, 10},
-        {"ten.bin", 9, ReadError::TooLarge, 0},
-        {"empty.bin", 100, ReadError::None, 0},
-        {"link.bin", 100, ReadError::None, 10},  // a link to a regular file is that file
-        {"missing.bin", 100, ReadError::Missing, 0},
-        {"ten.bin/below", 100, ReadError::Missing, 0},
-        {"folder", 100, ReadError::NotRegular, 0},
-        {"pipe", 100, ReadError::NotRegular, 0},  // returns at once: no writer is waited for
-        {"zero", 100, ReadError::NotRegular, 0},
+        {"ten.bin", 100, FileError::None, 10},
+        {"ten.bin", 10, FileError::None, 10},
+        {"ten.bin", 9, FileError::TooLarge, 0},
+        {"empty.bin", 100, FileError::None, 0},
+        {"link.bin", 100, FileError::None, 10},  // a link to a regular file is that file
+        {"missing.bin", 100, FileError::Missing, 0},
+        {"ten.bin/below", 100, FileError::Missing, 0},
+        {"folder", 100, FileError::NotRegular, 0},
+        {"pipe", 100, FileError::NotRegular, 0},  // returns at once: no writer is waited for
+        {"zero", 100, FileError::NotRegular, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReadOutcome r = readRegularFile((dir / c.name).string(), c.limit);
+        const FileContents r = readRegularFile((dir / c.name).string(), c.limit);
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.bytes.size(), c.bytes);
     }
-    EXPECT_EQ(readRegularFile("", 100).error, ReadError::Missing);
+    EXPECT_EQ(readRegularFile("", 100).error, FileError::Missing);
 }
 
 TEST_F(ReadRegularFileTest, ReadsTheWholeFile) {
-    const ReadOutcome r = readRegularFile((dir / "ten.bin").string(), 1 << 20);
+    const FileContents r = readRegularFile((dir / "ten.bin").string(), 1 << 20);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), "0123456789");
 }
@@ -157,11 +160,11 @@ TEST_F(ReadRegularFileTest, AGrowingFileKeepsItsInodeModeAndLinksAndHoldsWhatWas
 
     GrowingFile f;
     ASSERT_EQ(f.open(file.string()), "");
-    EXPECT_EQ(contents(file), "") << "emptied as it is opened";
+    EXPECT_EQ(contents(file), "an older replay, longer than the new one") << "untouched until the first write";
     const struct {
         std::string settled, tail, holds;
     } steps[] = {
-        {"head", "END1", "headEND1"},
+        {"head", "END1", "headEND1"},  // over the older one, which is cut where the new one ends
         {"head+more", "END2", "head+moreEND2"},
         {"head+more", "E", "head+moreE"},  // a shorter tail cuts the file
         {"head+more+last", "", "head+more+last"},
@@ -178,6 +181,63 @@ TEST_F(ReadRegularFileTest, AGrowingFileKeepsItsInodeModeAndLinksAndHoldsWhatWas
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_nlink, 2u);
+}
+
+// One recorder per file: a second open is refused while the first holds it,
+// and leaves the file as it was.
+TEST_F(ReadRegularFileTest, AGrowingFileIsHeldByOneAtATime) {
+    const fs::path file = dir / "game.skr";
+    auto first = std::make_unique<GrowingFile>();
+    ASSERT_EQ(first->open(file.string()), "");
+    ASSERT_EQ(first->write(bytesOf("first"), bytesOf("END")), "");
+    GrowingFile second;
+    EXPECT_EQ(second.open(file.string()), "another game is recording to it");
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_EQ(contents(file), "firstEND");
+    first.reset();
+    EXPECT_EQ(second.open(file.string()), "") << "let go with the first";
+}
+
+// A write that fails part-way puts back what it wrote over, so the file holds
+// what it held before, the older file too. A file-size limit makes the writes
+// fail here, short first and then not at all, in a process of its own.
+TEST_F(ReadRegularFileTest, AGrowingFileThatCannotGrowHoldsWhatItHeldBefore) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path file = dir / "game.skr";
+    const std::string older(1000, 'o');
+    std::ofstream(file) << older;
+    const auto limited = [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            // Standard error here is a file too, with room for a line.
+            const rlimit limit{1200, 1200};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const std::string a(600, 'a'), b(500, 'b');
+            const struct {
+                std::string settled, tail;
+                bool fits;
+                std::string holds;
+            } steps[] = {
+                {a + a + a, "END", false, older},  // the first write, over the older file
+                {a, "END", true, a + "END"},
+                {a + b + b, "END", false, a + "END"},  // past the limit part-way
+                {a + b, "END2", true, a + b + "END2"},
+                {a + b + "c", std::string(100, 'E'), false, a + b + "END2"},  // the new tail is what passes it
+            };
+            GrowingFile f;
+            if (!f.open(file.string()).empty()) std::_Exit(2);
+            int n = 0;
+            for (const auto& step : steps) {
+                ++n;
+                const std::string error = f.write(bytesOf(step.settled), bytesOf(step.tail));
+                const std::string now = contents(file);
+                if (error.empty() != step.fits || now != step.holds) {
+                    std::fprintf(stderr, "step %d: \"%s\", the file holds %zu bytes\n", n, error.c_str(), now.size());
+                    std::_Exit(1);
+                }
+            }
+            std::_Exit(0);
+    };
+    EXPECT_EXIT(limited(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

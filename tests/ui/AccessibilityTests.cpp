@@ -84,7 +84,7 @@ TEST_F(AccessibilityTest, PicturesHaveNamesAndTheReportsHiddenRowsAreNotThere) {
         after = nameOf(d, "Image1");
         d->close();
     });
-    game->platform.runSelectCar(select);
+    game->platform.runModal(&select);
     EXPECT_EQ(before, "Car picture");
     EXPECT_EQ(after, "Picture of Testa");
 
@@ -94,7 +94,7 @@ TEST_F(AccessibilityTest, PicturesHaveNamesAndTheReportsHiddenRowsAreNotThere) {
         aboutName = nameOf(d, "Image1");
         d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
-    game->platform.runAbout(about);
+    game->platform.runModal(&about);
     EXPECT_FALSE(aboutName.isEmpty());
 
     game->state.skill = 1;  // a round that shows the first six kinds of animal
@@ -109,7 +109,7 @@ TEST_F(AccessibilityTest, PicturesHaveNamesAndTheReportsHiddenRowsAreNotThere) {
             }
         d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
-    game->platform.runRoundOver(report);
+    game->platform.runModal(&report);
     QStringList shown;
     for (int k = 0; k < 6; ++k) shown << QStringLiteral("Label2_%1").arg(k) << QStringLiteral("Label3_%1").arg(k);
     EXPECT_EQ(exposed, shown);

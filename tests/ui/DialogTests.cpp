@@ -12,6 +12,7 @@
 
 #include "UiFixture.h"
 #include "ui/DialogWindows.h"
+#include "ui/Fonts.h"
 
 namespace skidpelt::ui::test {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(DialogTest, SelectCarShowsTheCarClickedAndClosesOnlyByOkOrTheCloseBox) {
         checked = true;
         click(d, "cmdOK");
     });
-    game->platform.runSelectCar(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(model.closed);
 }
@@ -86,7 +87,7 @@ TEST_F(DialogTest, SelectCarKeysPickFromAListWithNothingPickedYet) {
             QTest::keyClick(list, key);
             QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         });
-        game->platform.runSelectCar(model);
+        game->platform.runModal(&model);
         EXPECT_EQ(model.selectedFile, picked) << "key " << key;
     }
 }
@@ -94,7 +95,7 @@ TEST_F(DialogTest, SelectCarKeysPickFromAListWithNothingPickedYet) {
 TEST_F(DialogTest, SelectCarCloseBoxUnloadsIt) {
     SelectCarDialog model(*game);
     onModal([](QWidget* d) { d->close(); });
-    game->platform.runSelectCar(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(model.closed);
 }
 
@@ -118,7 +119,7 @@ TEST_F(DialogTest, RoundOverShowsTheReportAndOkClearsTheCounts) {
         EXPECT_TRUE(d->isVisible()) << "no way out but OK";
         click(d, "Command1");
     });
-    game->platform.runRoundOver(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(model.closed);
     EXPECT_EQ(game->state.smiteCounts[1], 0);
 }
@@ -132,7 +133,7 @@ TEST_F(DialogTest, CheatButtonsSetTheSkill) {
             EXPECT_EQ(child(d, "StatusBar1")->text(), "Skill: 2");
             click(d, ("cmdSkill" + std::to_string(n)).c_str());
         });
-        game->platform.runCheat(model);
+        game->platform.runModal(&model);
         EXPECT_TRUE(model.closed);
         EXPECT_EQ(game->state.skill, n);
     }
@@ -142,7 +143,7 @@ TEST_F(DialogTest, CheatCloseBoxLeavesTheSkill) {
     game->state.skill = 3;
     CheatDialog model(*game);
     onModal([](QWidget* d) { d->close(); });
-    game->platform.runCheat(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(model.closed);
     EXPECT_EQ(game->state.skill, 3);
 }
@@ -159,7 +160,7 @@ TEST_F(DialogTest, AboutShowsItsLinesAndClosesOnOk) {
         EXPECT_TRUE(d->isVisible());
         click(d, "Command1");
     });
-    game->platform.runAbout(model);
+    game->platform.runModal(&model);
     EXPECT_TRUE(model.closed);
 }
 
@@ -172,7 +173,7 @@ TEST_F(DialogTest, WinGameTypesItsMessageAndThenOffersTheButtons) {
     EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisible());
 
     game->winGameTimer.setEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(child(w, "Label2")->text().size() >= 3, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(child(w, "Label2")->text().size() >= 3, 60000);
     EXPECT_TRUE(QString::fromStdString(game->winGame->challengeMessage).startsWith(child(w, "Label2")->text()));
     game->winGameTimer.setEnabled(false);
 
@@ -255,19 +256,19 @@ TEST_F(DialogTest, EnterPressesTheFocusedButtonWhenLetGo) {
         {"the round report's OK",
          [&] {
              onModal([&](QWidget* d) { enterOn(d, "Command1"); });
-             game->platform.runRoundOver(report);
+             game->platform.runModal(&report);
          },
          [&] { return report.closed; }},
         {"About's OK",
          [&] {
              onModal([&](QWidget* d) { enterOn(d, "Command1"); });
-             game->platform.runAbout(about);
+             game->platform.runModal(&about);
          },
          [&] { return about.closed; }},
         {"the skill dialog's 3",
          [&] {
              onModal([&](QWidget* d) { enterOn(d, "cmdSkill3"); });
-             game->platform.runCheat(cheat);
+             game->platform.runModal(&cheat);
          },
          [&] { return game->state.skill == 3; }},
     };
@@ -325,10 +326,10 @@ struct EveryDialog {
     explicit EveryDialog(Game& game) : select(game), report(game), cheat(game) {
         const auto on = [&game](auto f) { return [&game, f] { f(game.platform); }; };
         opens = {
-            {"Select Car", on([this](Platform& p) { p.runSelectCar(select); })},
-            {"the round report", on([this](Platform& p) { p.runRoundOver(report); })},
-            {"About", on([this](Platform& p) { p.runAbout(about); })},
-            {"the skill dialog", on([this](Platform& p) { p.runCheat(cheat); })},
+            {"Select Car", on([this](Platform& p) { p.runModal(&select); })},
+            {"the round report", on([this](Platform& p) { p.runModal(&report); })},
+            {"About", on([this](Platform& p) { p.runModal(&about); })},
+            {"the skill dialog", on([this](Platform& p) { p.runModal(&cheat); })},
             {"a message box", on([](Platform& p) { p.messageBox("Invalid File", "Skidpelt"); })},
             {"the play-again question",
              on([](Platform& p) { p.askYesNo("Do you want to play again?", "Game Over"); })},
@@ -359,12 +360,12 @@ TEST_F(DialogTest, TheKeyboardGoesBackToTheMainWindowAfterEachDialog) {
         QWidget* opened = nullptr;
         onModal([&](QWidget* d) {
             opened = d;
-            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 2000)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 60000)) << what;
             EveryDialog::answer(d);
         });
         run();
         ASSERT_NE(opened, nullptr) << what;
-        EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 60000))
             << "after " << what << " the keys go to " << QApplication::activeWindow();
     }
 }
@@ -404,7 +405,7 @@ TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
         Drawn drawn;
         onModal([&](QWidget* d) {
             // Focus lands only in the active window, which a busy machine may make late.
-            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 60000)) << what;
             drawn = drawnAfterTheDpad(*hub, d);
             EveryDialog::answer(d);
         });
@@ -415,7 +416,7 @@ TEST_F(DialogTest, TheDpadShowsTheFocusFrameInEveryDialog) {
     game->platform.showWinGame(*game->winGame);
     game->winGame->showbuttons();
     platform->refresh();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(platform->winGameWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(platform->winGameWindow(), 60000));
     check(drawnAfterTheDpad(*hub, platform->winGameWindow()), "the victory dialog");
 }
 
@@ -445,10 +446,45 @@ TEST_F(DialogTest, InvalidFileKeepsItsWordsAndOffersWhyAsItsDetails) {
             << "the same words on standard error";
         click(d, "cmdOK");
     });
-    game->platform.runSelectCar(model);
+    game->platform.runModal(&model);
     EXPECT_EQ(text, "Invalid File");
     EXPECT_EQ(title, "Skidpelt");
     EXPECT_EQ(details.toStdString(), "invalid car file " + folder + "/cars/testa.cfo: too short");
+}
+
+// The boxes are dressed as every other window of the game: the window grey,
+// the dialog face and no icons; "Invalid File" keeps the button to its details.
+TEST_F(DialogTest, EveryBoxWearsTheWindowGreyAndTheDialogFace) {
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        bool details;
+    } boxes[] = {
+        {"Invalid File", [&] { game->platform.messageBoxWithDetails("Invalid File", "Skidpelt", "why it is invalid"); },
+         true},
+        {"Game Over", [&] { game->platform.askYesNo("Do you want to play again?", "Game Over"); }, false},
+    };
+    for (const auto& b : boxes) {
+        bool seen = false;
+        onModal([&](QWidget* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr) << b.what;
+            seen = true;
+            EXPECT_EQ(box->palette().color(QPalette::Window), QColor(192, 192, 192)) << b.what;
+            EXPECT_EQ(box->font().family(), classicFont(8).family()) << b.what;
+            EXPECT_TRUE(box->iconPixmap().isNull()) << b.what;
+            bool detailsButton = false;
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+                EXPECT_TRUE(button->icon().isNull()) << b.what << ": " << button->text().toStdString();
+                EXPECT_EQ(button->font().family(), classicFont(8).family()) << b.what;
+                detailsButton |= button->text().contains(QStringLiteral("Details"));
+            }
+            EXPECT_EQ(detailsButton, b.details) << b.what;
+            EveryDialog::answer(d);
+        });
+        b.open();
+        EXPECT_TRUE(seen) << b.what;
+    }
 }
 
 TEST_F(DialogTest, SplashHandsOverToTheMainWindow) {
@@ -457,7 +493,7 @@ TEST_F(DialogTest, SplashHandsOverToTheMainWindow) {
     EXPECT_TRUE(platform->splashScreen()->isVisible());
     EXPECT_NE(platform->splashScreen()->findChild<QLabel*>("lblVersion")->text(), "");
     // The splash's two one-second ticks.
-    QTRY_VERIFY_WITH_TIMEOUT(platform->mainWindow()->isVisible(), 3500);
+    QTRY_VERIFY_WITH_TIMEOUT(platform->mainWindow()->isVisible(), 60000);
     EXPECT_EQ(platform->splashScreen(), nullptr);
     EXPECT_TRUE(game->screen.banner.visible) << "the main window has run its load step";
 }

@@ -330,13 +330,15 @@ TEST_F(FitTest, SkillDialogHoldsItsCaptions) {
     expectTextsFit(&w);
 }
 
-TEST_F(FitTest, AboutHoldsItsCreditsInTheDialogFace) {
+TEST_F(FitTest, AboutHoldsItsCreditsInTheDialogFaceClearOfTheEdge) {
     AboutDialog model;
     AboutWindow w(model, SKIDPELT_TEST_DATA_DIR, noRefresh);
     w.refresh();
     for (QLabel* l : w.findChildren<QLabel*>())
         EXPECT_EQ(l->font(), w.font()) << l->objectName().toStdString() << " is set in a face of its own";
     expectTextsFit(&w);
+    for (const Drawn& d : textsOf(&w))
+        EXPECT_GE(d.ink.left(), px(90)) << d.what.toStdString() << " hugs the window's left edge";
 }
 
 TEST_F(FitTest, SplashKeepsItsLinesInPlaceAndClearOfTheFrame) {

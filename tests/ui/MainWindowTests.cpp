@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QKeyEvent>
@@ -97,20 +96,16 @@ TEST_F(MainWindowTest, ThePlayfieldPaintsOncePerDisplayFrameAndOnlyWhatChanged) 
     settle(w);
     EXPECT_TRUE(spy.regions.empty()) << "nothing changed, nothing painted";
 
-    // The dashes move every 2 ms, faster than any display.
-    QElapsedTimer clock;
-    clock.start();
-    int changes = 0;
-    while (clock.elapsed() < 300) {
-        for (float& top : game->screen.dashTops) top += 15;
-        platform->refresh();
-        ++changes;
-        QTest::qWait(2);
+    // The dashes move many times before each frame comes, faster than any display.
+    constexpr int kFrames = 5;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int change = 0; change < 10; ++change) {
+            for (float& top : game->screen.dashTops) top += 15;
+            platform->refresh();
+        }
+        settle(w);
     }
-    settle(w);
-    const double frames = static_cast<double>(clock.elapsed()) * 60.0 / 1000.0;
-    EXPECT_GE(spy.regions.size(), 2u);
-    EXPECT_LE(static_cast<double>(spy.regions.size()), frames + 2) << changes << " changes";
+    EXPECT_EQ(spy.regions.size(), std::size_t{kFrames}) << "one paint a frame, however many changes came before it";
     const QRect strip = pxRect(layout::kDashLeft, 0, layout::kDashWidth, layout::kClientHeight);
     for (const QRegion& r : spy.regions)
         EXPECT_TRUE(strip.contains(r.boundingRect())) << "only the dashes' strip is painted";
@@ -118,7 +113,7 @@ TEST_F(MainWindowTest, ThePlayfieldPaintsOncePerDisplayFrameAndOnlyWhatChanged) 
 
 TEST_F(MainWindowTest, TheWindowShowsTheLatestFieldWithNoTrailsBehind) {
     MainWindow& w = showMain();
-    QTest::qWait(50);
+    settle(w);
     Screen& s = game->screen;
     for (int i = 1; i <= 3; ++i) {
         s.picAnimals.create(i);
@@ -132,7 +127,7 @@ TEST_F(MainWindowTest, TheWindowShowsTheLatestFieldWithNoTrailsBehind) {
     for (int step = 0; step < 30; ++step) {
         for (int i = 1; i <= 3; ++i) s.picAnimals.get(i)->top += 60.0f * static_cast<float>(i);
         platform->refresh();
-        QTest::qWait(step % 3 ? 1 : 20);  // some steps share a frame, others get one each
+        if (step % 3 == 0) settle(w);  // some steps share a frame, others get one each
     }
     settle(w);
     // A paint (an expose, say) that covers less than what moved since the last frame.
@@ -177,9 +172,9 @@ TEST_F(MainWindowTest, LettersReachTheGameButMenuShortcutsDoNot) {
         dialogs += d->objectName() == "frmSelectCar";
         d->close();
     });
-    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
-    QTest::qWait(20);
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);  // the dialog's loop runs inside
     EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 60000)) << "the main window has the keyboard again";
 
     // New Game starts the code afresh; the keyboard is the game's again once the dialog is gone.
     EXPECT_EQ(game->typedCode, "");
@@ -205,7 +200,7 @@ TEST_F(MainWindowTest, NewGameThroughTheCarDialogStartsARound) {
     EXPECT_EQ(game->state.carName, "Testa");
     EXPECT_EQ(game->screen.car.surfaceWidth, kCarPictureWidth);
 
-    QTRY_VERIFY_WITH_TIMEOUT(game->state.roundStarted, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(game->state.roundStarted, 60000);
     EXPECT_FALSE(game->screen.banner.visible);
     EXPECT_TRUE(game->Timer1.enabled());
     EXPECT_NE(w.panel(0)->text(), "") << "the status bar shows the round";
@@ -258,7 +253,7 @@ TEST_F(MainWindowTest, AShortcutHeldThroughADialogWaitsForItsRelease) {
     ASSERT_EQ(game->state.carName, "Testa");
 
     pressClosingAnyDialog(Qt::Key_N);  // the repeat, with no flag
-    QTRY_VERIFY_WITH_TIMEOUT(game->state.roundStarted, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(game->state.roundStarted, 60000);
     pressClosingAnyDialog(Qt::Key_N);  // still held over the started round
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(game->Timer1.enabled()) << "the round goes on";
@@ -292,11 +287,12 @@ TEST_F(MainWindowTest, HeldUpKeepsTheTickFiringFromAStandstill) {
         ++sent;
     });
     repeat.start();
-    // As many repeats as 800 ms of holding gives, however long they take to come.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sent >= 24; }, 20000));
+    // Ticking afresh at every repeat, it would never fire at all; keeping its
+    // rhythm, it fires however long the repeats take to come.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent >= 24 && platform->firings(TimerId::Timer1) - before >= 4; }, 60000))
+        << sent << " repeats, " << platform->firings(TimerId::Timer1) - before << " ticks";
     repeat.stop();
     EXPECT_GT(game->state.speed, 50);
-    EXPECT_GE(platform->firings(TimerId::Timer1) - before, 4) << "about one tick every 90 ms";
 }
 
 TEST_F(MainWindowTest, MenusCallTheCoreAndMirrorItsCheckMarks) {

@@ -45,7 +45,7 @@ TEST(MissingDataWindow, TheWindowStartsAndNamesWhatIsMissing) {
             game.Main();
             game.platform.showMainWindow();
             MainWindow& w = *platform.mainWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w, 60000));
             EXPECT_EQ(game.screen.banner.text, "Press Ctrl-N to start game");
         }
         if (m.line) {

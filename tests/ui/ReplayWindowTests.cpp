@@ -32,12 +32,19 @@ public:
         ReplayView::handled();
         if (onInput) onInput();
     }
+    bool waitUntil(std::uint64_t ms) override {
+        waitingFor = ms;
+        return ReplayView::waitUntil(ms);
+    }
     void finished(Game& game, const replay::Outcome& outcome) override {
         out = outcome;
+        over = true;
         ReplayView::finished(game, outcome);
     }
     QString title() const { return mainWindow() ? mainWindow()->windowTitle() : QString(); }
     int inputs = 0;
+    std::uint64_t waitingFor = 0;  // the moment of the input the replay waits for
+    bool over = false;             // its last frame is up
     replay::Outcome out;
     std::function<void()> onInput;
 };
@@ -64,18 +71,24 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeF4AndF5) {
         bool dialogFromKeys = false;
         QString running, paused, ended, endedAfterKeys;
         QStringList speeds;
-        Steps steps;
+        // Each step at a moment of the replay, or once it is over: never at a time.
+        Steps steps([&view] { key(view.mainWindow(), Qt::Key_Escape); });
+        QElapsedTimer pausedFor;
+        qint64 pause = 0;
+        int turnsPaused = 0;
         if (c.stopEarly) {
-            steps.then(3000, [&] { key(view.mainWindow(), Qt::Key_Escape); });
+            steps.when([&] { return view.waitingFor >= 3000; }, [&] { key(view.mainWindow(), Qt::Key_Escape); });
         } else {
-            steps.then(2600,
+            steps.when([&] { return view.waitingFor >= 2600; },
                        [&] {
                            running = view.title();
                            key(view.mainWindow(), Qt::Key_F4);
                            paused = view.title();
                            inputsAtPause = view.inputs;
+                           pausedFor.start();
                        })
-                .then(700,
+                // A while paused, counted in turns of the loop that waits.
+                .when([&] { return ++turnsPaused >= 40; },
                       [&] {
                           inputsAfterPause = view.inputs;
                           // None of the game's own keys does anything here.
@@ -88,8 +101,9 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeF4AndF5) {
                               speeds.append(view.title().section(QStringLiteral(" / "), 1));
                           }
                           key(view.mainWindow(), Qt::Key_F4);
+                          pause = pausedFor.elapsed();
                       })
-                .then(static_cast<int>(endAt) - 3300 + 1200,
+                .when([&] { return view.over; },
                       [&] {
                           ended = view.title();
                           key(view.mainWindow(), Qt::Key_F4);
@@ -125,7 +139,7 @@ TEST(ReplayWindow, ItPlaysAtItsPaceAndTakesOnlyEscapeF4AndF5) {
         EXPECT_FALSE(dialogFromKeys);
         EXPECT_EQ(ended, "Skidpelt - replay ended, Escape closes");
         EXPECT_EQ(endedAfterKeys, ended) << "nothing to pause or hurry at the end";
-        EXPECT_GE(took, endAt + 700) << "no faster than it was played, and the pause on top";
+        EXPECT_GE(took, endAt + pause) << "no faster than it was played, and the pause on top";
         EXPECT_TRUE(steps.done());
     }
 }

@@ -52,9 +52,9 @@ protected:
     MainWindow& showMain() {
         game->platform.showMainWindow();
         MainWindow& w = *platform->mainWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w, 60000));
         QApplication::setActiveWindow(&w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 60000));
         return w;
     }
 

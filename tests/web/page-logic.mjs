@@ -1,10 +1,11 @@
 // The page's own arithmetic, held to its cases under node: the fit of the
-// stage and the touch controls' place, the shortcuts, the keys and the pad in
-// lists and dialogs, and the reading of the playfield's block, against a
-// block the core itself made.
+// stage and the touch controls' place, the shortcuts, the pad's way round a
+// dialog, the reading of the playfield's block, against a block the core
+// itself made, and a replay's link.
 //   node --test tests/web/page-logic.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
@@ -13,9 +14,10 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const modules = path.join(root, 'build-web', 'modules');
 const { fitScale, arrange, centred } = await import(path.join(modules, 'fit.js'));
 const { letterOf, shortcutOf } = await import(path.join(modules, 'shortcuts.js'));
-const { listStep, padRow, nextStop } = await import(path.join(modules, 'focus.js'));
+const { nextStop } = await import(path.join(modules, 'focus.js'));
 const { readFrame } = await import(path.join(modules, 'frame.js'));
 const { Menu, PadDirection } = await import(path.join(modules, 'generated.js'));
+const { linkFragment, replayOfFragment, LINK_PREFIX } = await import(path.join(modules, 'links.js'));
 
 test('the window takes the largest size the room holds: whole steps from two on, a fraction below', () => {
   const cases = [
@@ -79,21 +81,7 @@ test('shortcuts go by the letter a key makes, by its place where a modifier or t
   assert.equal(letterOf('1', 'Digit1'), '');
 });
 
-test('a list follows the desktop list\'s keys, with no row picked and with one', () => {
-  const cases = [
-    ['ArrowDown', -1, 3, 0], ['ArrowUp', -1, 3, 0], ['Home', -1, 3, 0], ['End', -1, 3, 2],
-    ['ArrowDown', 2, 3, 2], ['ArrowUp', 0, 3, 0], ['ArrowDown', 0, 3, 1], ['End', 0, 3, 2],
-    ['PageDown', 0, 3, null], ['End', -1, 0, null],
-  ];
-  for (const [key, current, rows, next] of cases)
-    assert.equal(listStep(key, current, rows), next, `${key} from ${current} of ${rows}`);
-});
-
-test('the pad moves through a list\'s rows and round a dialog\'s controls', () => {
-  assert.equal(padRow(PadDirection.Down, -1, 3), 0);
-  assert.equal(padRow(PadDirection.Up, -1, 3), 0);
-  assert.equal(padRow(PadDirection.Down, 2, 3), 2);
-  assert.equal(padRow(PadDirection.Up, 2, 3), 1);
+test('the pad moves round a dialog\'s controls as Tab does', () => {
   assert.equal(nextStop(PadDirection.Right, 2, 3), 0, 'past the last goes round to the first');
   assert.equal(nextStop(PadDirection.Left, 0, 3), 2);
   assert.equal(nextStop(PadDirection.Down, -1, 3), 0, 'with nothing focused, on is the first');
@@ -103,4 +91,42 @@ test('the page reads the playfield\'s block as the core writes it', () => {
   const tables = path.join(root, 'build-wasm', 'skidpelt-page-tables.js');
   const sample = JSON.parse(execFileSync('node', [tables, '--sample-frame'], { encoding: 'utf8' }));
   assert.deepEqual(readFrame(Int32Array.from(sample.words)), sample.expect);
+});
+
+// A number the page needs from the C++ comes through the generated module; a
+// copy of one written into the page would go stale when the C++ changes.
+test('the page keeps no copy of the layouts the core hands it', async () => {
+  const generated = await import(path.join(modules, 'generated.js'));
+  const numbers = new Set();
+  const collect = (v) => {
+    if (typeof v === 'number' && Math.abs(v) >= 100) numbers.add(String(v));
+    else if (v && typeof v === 'object') Object.values(v).forEach(collect);
+  };
+  collect(generated.Layout);
+  collect(generated.Dialogs);
+  const sources = path.join(root, 'src', 'web', 'page', 'modules');
+  const copies = [];
+  for (const name of fs.readdirSync(sources).filter((n) => n.endsWith('.js'))) {
+    const text = fs.readFileSync(path.join(sources, name), 'utf8').replace(/\/\/.*$/gm, '');
+    for (const n of text.match(/\b\d+(\.\d+)?\b/g) || []) if (numbers.has(n)) copies.push(`${name}: ${n}`);
+  }
+  assert.deepEqual(copies, []);
+});
+
+test('a link gives back the replay it was made of, and a damaged one what it still holds', async () => {
+  const replay = new Uint8Array(50000);
+  for (let i = 0; i < replay.length; ++i) replay[i] = (i * 7919) % 251 & (i % 3 ? 0xff : 0x0f);
+  const link = await linkFragment(replay);
+  assert.match(link, /^[A-Za-z0-9_-]+$/, 'only what an address holds as it is');
+  assert.deepEqual(await replayOfFragment(LINK_PREFIX + link, 1 << 20), replay);
+  assert.deepEqual(await replayOfFragment(await linkFragment(new Uint8Array(0)), 1 << 20), new Uint8Array(0));
+  const cut = await replayOfFragment(link.slice(0, link.length >> 1), 1 << 20);
+  assert.ok(cut.length > 0 && cut.length < replay.length, `${cut.length} bytes from half a link`);
+  assert.deepEqual(cut, replay.subarray(0, cut.length), 'a cut link holds the start of the replay');
+  for (const garbage of ['', '!!!!', 'A', LINK_PREFIX + '%%%']) {
+    assert.deepEqual(await replayOfFragment(garbage, 1 << 20), new Uint8Array(0), JSON.stringify(garbage));
+  }
+  const standard = link.replace(/-/g, '+').replace(/_/g, '/') + '==';
+  assert.deepEqual(await replayOfFragment(standard, 1 << 20), replay, 'base64 of the usual alphabet, padded');
+  assert.equal((await replayOfFragment(link, 1000)).length, 1000, 'never more than asked for');
 });

@@ -10,4 +10,4 @@ if [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/
   npm ci --no-audit --no-fund --ignore-scripts --loglevel=error
 fi
 [ "${1:-}" = --only-install ] && exit 0
-exec node --test --test-concurrency=2 tests/web/verify.mjs tests/web/page-logic.mjs tests/web/journeys/*.mjs
+exec node --test --test-concurrency=2 tests/web/serve.mjs tests/web/verify.mjs tests/web/page-logic.mjs tests/web/journeys/*.mjs

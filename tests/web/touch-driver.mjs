@@ -1,5 +1,5 @@
 // A player's thumbs on the page's touch controls: it watches what the page
-// draws on the playfield, as a player watches the road, and steers with
+// paints on the playfield, as a player watches the road, and steers with
 // "Steer left" and "Steer right" for the nearest animal it can reach, away
 // from cones, holding "Accelerate" to keep its speed. It never reads the
 // game's own state, only what is drawn and the speed gauge.
@@ -7,19 +7,31 @@ import { middleOf } from './harness.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Put into the page before it loads: what each painted frame drew where, in
-// the playfield's pixels. The road's canvas starts each frame with its
-// background; a sprite is drawn at its place, the car at its size.
+// Put into the page before it loads: each frame the painter takes from the
+// core, read as the painter reads it, the pictures by their size, in the
+// playfield's pixels.
 export function watchDrawing() {
-  const draw = CanvasRenderingContext2D.prototype.drawImage;
   const seen = window.skidpeltSeen = { car: null, sprites: [] };
-  CanvasRenderingContext2D.prototype.drawImage = function (img, x, y, w, h) {
-    const id = this.canvas && this.canvas.id;
-    if (id === 'road' && arguments.length === 3 && img.width === this.canvas.width) seen.sprites = [];
-    else if (id === 'upper' && arguments.length === 5) seen.car = { x, y, w, h };
-    else if ((id === 'road' || id === 'upper') && arguments.length === 3) seen.sprites.push({ x, y, w: img.width, h: img.height });
-    return draw.apply(this, arguments);
-  };
+  const watch = setInterval(() => {
+    if (!window.Module || !Module._sk_frame) return;
+    clearInterval(watch);
+    import('./modules/frame.js').then(({ readFrame }) => {
+      // The core's export replaces itself on its first call: whatever it
+      // becomes, the painter gets this.
+      let take = Module._sk_frame;
+      const watched = () => {
+        const ptr = take();
+        if (ptr) {
+          const f = readFrame(Module.HEAP32.subarray(ptr >> 2));
+          seen.car = f.car && { x: f.car.left, y: f.car.top, w: f.car.width, h: f.car.height };
+          seen.sprites = f.sprites.map((sp) => ({ x: sp.left, y: sp.top, w: Module._sk_picture_width(sp.picture),
+            h: Module._sk_picture_height(sp.picture) }));
+        }
+        return ptr;
+      };
+      Object.defineProperty(Module, '_sk_frame', { get: () => watched, set: (f) => { take = f; } });
+    });
+  }, 5);
 }
 
 // The cone's picture, and the blood's, which are nothing to steer for.

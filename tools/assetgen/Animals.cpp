@@ -1,5 +1,7 @@
-// Everything that crosses the road, seen from above and heading left, plus what
-// is left of it afterwards and the cones that mark road works.
+// Everything that crosses the road, heading left, plus what is left of it
+// afterwards and the cones that mark road works. The small beasts are seen
+// from above; the rabbit, the doe and the people from the side, which is how
+// anyone knows them at a glance.
 #include "Assets.h"
 #include "Canvas.h"
 
@@ -30,43 +32,41 @@ private:
 constexpr QRgb kEye = rgb(20, 16, 14);
 constexpr QRgb kShine = rgb(250, 250, 250);
 
-// Wild rabbit: grey-brown, narrow at the head and wide at the haunches, ears
-// laid back well clear of the outline, big hind feet and a white scut.
+// A rabbit mid-hop, seen from the side as it dashes left: a light, warm fawn
+// coat, brighter than the road and the verge and of another hue than either,
+// a pale belly, the white scut held up, and the long ears raised.
 QImage rabbit() {
-    constexpr QRgb line = rgb(46, 36, 30), fur = rgb(104, 86, 70), ear = rgb(118, 98, 80),
-                   pink = rgb(222, 150, 152), tail = rgb(250, 248, 242), foot = rgb(88, 72, 58),
-                   sunlit = rgb(196, 172, 146);
+    constexpr QRgb line = rgb(64, 34, 14), fur = rgb(250, 204, 138), ear = rgb(246, 196, 128),
+                   pink = rgb(244, 150, 150), belly = rgb(255, 246, 228), tail = rgb(255, 255, 255),
+                   foot = rgb(252, 228, 192);
     Canvas c(35, 22);
-    // Hind feet at the rear corners, toes forward, longer than anything else.
-    c.ellipse(27.5, 3.4, 5, 2.2, foot);
-    c.ellipse(27.5, 18.6, 5, 2.2, foot);
-    c.ellipse(10, 6.8, 1.8, 1.3, foot);
-    c.ellipse(10, 15.2, 1.8, 1.3, foot);
+    // The far ear first, a shade darker, then the near one in front of it.
+    c.line(13, 7, 17, 1.5, 2.6, shadowed(ear));
     c.shade(line);
-    // The pear: round haunches tapering to the shoulders.
-    c.ellipse(24, 11, 8.5, 7.5, fur);
-    c.ellipse(17, 11, 5.5, 5.5, fur);
-    c.ellipse(13, 11, 4, 4, fur);
+    c.line(11, 7, 12.5, 1, 2.8, ear);
     c.shade(line);
-    // Sun on the back: the lit side is what lifts a brown coat off the grey.
-    c.ellipse(23, 7.2, 5.5, 1.6, sunlit);
-    c.ellipse(15.5, 7.8, 2.5, 1, sunlit);
+    c.line(11.5, 6, 12.5, 2.5, 1, pink);
     c.flat();
-    c.ellipse(32.5, 11, 2.4, 2.6, tail);
+    // Hind leg folded under the haunch, its long foot along the ground.
+    c.ellipse(27, 19.5, 5.5, 1.6, foot);
+    c.ellipse(7.5, 19.5, 2.2, 1.4, foot);
     c.shade(line);
-    c.ellipse(7.5, 11, 5, 4.3, fur);
+    // Body, haunch and head in one outline.
+    c.ellipse(20, 13.5, 10, 6, fur);
+    c.ellipse(25.5, 13.5, 6, 6, fur);
+    c.ellipse(11, 10.5, 5, 4.6, fur);
+    c.ellipse(7, 11.5, 3.2, 3, fur);
+    c.line(13, 14, 8.5, 18.5, 2.4, fur);
     c.shade(line);
-    // Ears flat along the back, splayed so they break the outline.
-    c.line(9, 8.5, 17, 2.4, 3.2, ear);
-    c.line(9, 13.5, 17, 19.6, 3.2, ear);
+    c.ellipse(18.5, 17.6, 7.5, 1.8, belly);
+    c.ellipse(7, 13.2, 2.3, 1.3, belly);
+    c.flat();
+    c.ellipse(31.5, 10.5, 2.6, 2.6, tail);
     c.shade(line);
-    c.line(11, 7.6, 15.5, 4.2, 1, pink);
-    c.line(11, 14.4, 15.5, 17.8, 1, pink);
-    c.dot(5, 9, kEye);
-    c.dot(5, 13, kEye);
-    c.dot(6, 9, kShine);
-    c.dot(6, 13, kShine);
-    c.dot(3, 11, pink);
+    c.dot(9, 9, kEye);
+    c.dot(9, 10, kEye);
+    c.dot(8, 9, kShine);
+    c.dot(4, 11, pink);
     c.flat();
     return c.image();
 }
@@ -155,7 +155,7 @@ QImage kitty() {
 }
 
 QImage opossum() {
-    constexpr QRgb line = rgb(34, 32, 34), fur = rgb(212, 210, 204), face = rgb(244, 242, 236),
+    constexpr QRgb line = rgb(34, 32, 34), fur = rgb(244, 240, 230), face = rgb(250, 248, 244),
                    pink = rgb(236, 156, 170), black = rgb(44, 40, 44);
     Canvas c(40, 22);
     c.ellipse(11, 5.5, 2, 1.5, black);
@@ -225,128 +225,140 @@ QImage doggie() {
     return c.image();
 }
 
-// People from above: shoulders run across the picture, the face points left.
+// People from the side, walking left with a big head, as a cartoon draws
+// them: the child in one bright shirt mid-stride, the granny upright on her
+// cane in a cardigan and skirt, her grey hair in a bun.
 QImage child() {
-    constexpr QRgb line = rgb(30, 24, 30), shirt = rgb(196, 24, 28), skin = rgb(240, 190, 150),
-                   cap = rgb(40, 96, 216), shoe = rgb(250, 250, 250), bag = rgb(60, 176, 80),
-                   strap = rgb(36, 120, 56), button = rgb(250, 220, 60);
+    constexpr QRgb line = rgb(30, 22, 26), shirt = rgb(236, 36, 36), skin = rgb(248, 196, 150),
+                   hair = rgb(120, 64, 24), shorts = rgb(40, 70, 170), shoe = rgb(250, 250, 250), sock = rgb(240, 240, 240);
     Canvas c(24, 40);
-    c.ellipse(6, 15, 3, 2, shoe);
-    c.ellipse(9, 25, 3, 2, shoe);
+    // The back arm and leg, a shade darker, behind the body.
+    c.line(14, 17, 18, 24, 2.6, shadowed(skin));
+    c.line(13, 28, 18, 35, 3, shadowed(skin));
     c.shade(line);
-    // Arms swinging as it walks: short sleeves, bare forearms, hands.
-    c.line(10, 8, 5, 4, 2.6, skin);
-    c.line(14, 32, 18, 36.5, 2.6, skin);
+    c.ellipse(19.5, 36.5, 2.6, 1.6, shadowed(shoe));
     c.shade(line);
-    c.ellipse(12, 8.5, 3, 3.5, shirt);
-    c.ellipse(14, 31.5, 3, 3.5, shirt);
+    // Body: the shirt, the shorts, the front leg striding forward.
+    c.line(11, 28, 6, 35, 3, skin);
     c.shade(line);
-    c.ellipse(13, 20, 6, 11, shirt);
+    c.ellipse(5, 36.5, 3, 1.7, shoe);
+    c.dot(6, 34, sock);
     c.shade(line);
-    // A satchel on the back.
-    c.roundRect(16, 13, 6, 14, 2, bag);
+    c.roundRect(8, 24, 9, 6, 2, shorts);
     c.shade(line);
-    c.line(16, 15, 13, 12, 1, strap);
-    c.line(16, 25, 13, 28, 1, strap);
-    c.flat();
-    // Face and ears show round the cap.
-    c.ellipse(9, 20, 4, 4.5, skin);
-    c.ellipse(13, 15.5, 1.2, 1.5, skin);
-    c.ellipse(13, 24.5, 1.2, 1.5, skin);
+    c.roundRect(7, 14, 10, 12, 3, shirt);
     c.shade(line);
-    c.ellipse(14.5, 20, 4.2, 4.5, cap);
-    c.polygon({{11, 16.5}, {11, 23.5}, {9.5, 22}, {9.5, 18}}, cap);
+    // The front arm swings back as the front leg goes forward.
+    c.line(10, 17, 6, 23, 2.6, skin);
     c.shade(line);
-    c.dot(15, 20, button);
-    c.dot(7, 18, kEye);
-    c.dot(7, 22, kEye);
-    c.dot(5, 20, shadowed(skin));
-    c.dot(6, 20, shadowed(skin));
+    c.line(10, 16, 8, 20, 2.4, shirt);
+    c.shade(line);
+    // A big round head with a mop of hair.
+    c.ellipse(11.5, 7.5, 6.5, 6.5, skin);
+    c.shade(line);
+    c.ellipse(13, 5, 6, 4.5, hair);
+    c.ellipse(16.5, 8, 2.5, 4, hair);
+    c.shade(line);
+    c.ellipse(15.5, 8.5, 1.2, 1.5, skin);  // the ear
+    c.dot(8, 7, kEye);
+    c.dot(8, 8, kEye);
+    c.dot(7, 10, rgb(200, 90, 80));  // mouth
+    c.dot(5, 8, shadowed(skin));     // nose
     c.flat();
     return c.image();
 }
 
-// A granny is a big white perm from above: the dome of her hair over hunched
-// shoulders in a shawl, a cane reaching ahead and a handbag on her arm.
 QImage granny() {
-    constexpr QRgb line = rgb(32, 22, 36), shawl = rgb(92, 44, 108), fringe = rgb(132, 74, 150),
-                   skin = rgb(238, 194, 164), hair = rgb(236, 236, 242), cane = rgb(96, 56, 22),
-                   bag = rgb(150, 26, 40), clasp = rgb(250, 210, 70), specs = rgb(170, 210, 240);
+    constexpr QRgb line = rgb(30, 22, 32), hair = rgb(196, 198, 206), skin = rgb(244, 198, 168),
+                   cardigan = rgb(150, 40, 150), skirt = rgb(70, 96, 190), stocking = rgb(230, 200, 180),
+                   shoe = rgb(40, 30, 30), cane = rgb(140, 80, 30), specs = rgb(60, 60, 70), button = rgb(250, 220, 90);
     Canvas c(24, 40);
-    // The cane: a long stick ahead of her with its crook under the hand.
-    c.line(9, 9, 1.5, 1.5, 1.6, cane);
-    c.line(9, 9, 11, 7, 1.6, cane);
+    // The cane, upright ahead of her, its crook under her hand.
+    c.line(4, 24, 4, 38.5, 1.6, cane);
+    c.line(4, 24, 6.5, 22.5, 1.6, cane);
     c.shade(line);
-    // Hunched shoulders, rounder and narrower than a child's, the shawl's fringe behind.
-    c.ellipse(16, 20, 6.5, 12, fringe);
+    // Legs and shoes under the skirt.
+    c.line(10, 31, 10, 37, 2.4, stocking);
+    c.line(14, 31, 15, 37, 2.4, shadowed(stocking));
     c.shade(line);
-    c.ellipse(15, 20, 6, 10.5, shawl);
+    c.ellipse(9, 38, 2.5, 1.3, shoe);
+    c.ellipse(15.5, 38, 2.5, 1.3, shoe);
     c.shade(line);
-    // One forearm to the cane, the other bent with the bag on it.
-    c.line(12, 12, 9, 9, 2.4, skin);
-    c.line(12, 28, 8, 31, 2.4, skin);
+    // A full skirt to the calf, a cardigan over a rounded back.
+    c.polygon({{7, 26}, {17, 26}, {18.5, 33}, {6, 33}}, skirt);
     c.shade(line);
-    c.line(8, 31, 6, 33, 1, line);
-    c.line(8, 31, 10, 33.5, 1, line);
+    c.roundRect(7, 14, 11, 14, 3.5, cardigan);
+    c.ellipse(15, 17, 3.5, 4, cardigan);
+    c.shade(line);
+    for (int y : {17, 20, 23}) c.dot(8, y, button);
     c.flat();
-    c.roundRect(2, 33, 10, 6, 2, bag);
+    // The arm reaching down to the cane.
+    c.line(11, 17, 7, 23, 2.6, cardigan);
     c.shade(line);
-    c.dot(6, 34, clasp);
-    c.dot(7, 34, clasp);
-    c.flat();
-    // The nose and a pair of spectacles peek out in front of the hair.
-    c.ellipse(5.5, 20, 2.5, 3, skin);
+    c.ellipse(6.5, 23, 1.4, 1.3, skin);
     c.shade(line);
-    c.dot(4, 18, specs);
-    c.dot(4, 22, specs);
-    c.dot(3, 20, shadowed(skin));
-    c.flat();
-    // The dome of the perm, and the bun pinned at the back.
-    c.ellipse(11, 20, 6.5, 7, hair);
-    c.ellipse(18, 20, 2.6, 2.6, hair);
+    // A big head: the face, the grey hair set round it, the bun behind.
+    c.ellipse(12, 8, 6, 6, skin);
     c.shade(line);
-    for (auto [x, y] : {std::pair{9, 16}, {12, 18}, {9, 22}, {12, 24}, {14, 21}}) c.dot(x, y, shadowed(hair));
+    c.ellipse(14, 5.5, 5.5, 4, hair);
+    c.ellipse(17, 8.5, 2.5, 4, hair);
+    c.ellipse(19.5, 4.5, 2.4, 2.4, hair);
+    c.shade(line);
+    c.line(6, 7, 10, 7, 1, specs);
+    c.dot(8, 8, kEye);
+    c.dot(6, 9, shadowed(skin));  // nose
+    c.dot(8, 11, rgb(190, 100, 100));
     c.flat();
     return c.image();
 }
 
+// A doe at full gallop, seen from the side as she bolts left: front legs
+// stretched forward together, hind legs kicked out behind, head up and the
+// white tail raised in alarm.
 QImage doe() {
-    constexpr QRgb line = rgb(46, 28, 14), coat = rgb(136, 88, 46), leg = rgb(120, 78, 42),
-                   hoof = rgb(34, 26, 20), white = rgb(250, 246, 238), ear = rgb(226, 176, 150),
-                   nose = rgb(24, 18, 16);
+    constexpr QRgb line = rgb(40, 20, 8), coat = rgb(148, 80, 34), leg = rgb(136, 72, 30),
+                   belly = rgb(246, 226, 196), hoof = rgb(34, 26, 20), white = rgb(255, 255, 255),
+                   ear = rgb(236, 176, 150), nose = rgb(24, 18, 16);
     Canvas c(70, 44);
-    // Long legs at full stretch: fore legs reach ahead, hind legs kick back.
-    c.line(24, 15, 8, 8, 2.4, leg);
-    c.line(24, 29, 10, 35, 2.4, leg);
-    c.line(50, 16, 64, 8, 2.6, leg);
-    c.line(50, 28, 66, 33, 2.6, leg);
+    // The far legs, a shade darker, just behind the near ones.
+    c.line(24, 27, 12, 33, 2.6, shadowed(leg));
+    c.line(12, 33, 5, 37, 2.2, shadowed(leg));
+    c.line(50, 25, 60, 33, 3, shadowed(leg));
+    c.line(60, 33, 67, 35, 2.2, shadowed(leg));
     c.shade(line);
-    c.ellipse(7.5, 7.5, 1.5, 1.5, hoof);
-    c.ellipse(9.5, 35.5, 1.5, 1.5, hoof);
-    c.ellipse(64.5, 7.5, 1.5, 1.5, hoof);
-    c.ellipse(66.5, 33.5, 1.5, 1.5, hoof);
+    // Near legs: fore reaching, hind pushing off.
+    c.line(26, 27, 15, 35, 2.8, leg);
+    c.line(15, 35, 8, 39.5, 2.2, leg);
+    c.line(48, 26, 57, 35.5, 3.4, leg);
+    c.line(57, 35.5, 65, 39, 2.2, leg);
+    c.shade(line);
+    c.ellipse(4.5, 37.5, 1.6, 1.3, hoof);
+    c.ellipse(7.5, 40, 1.6, 1.3, hoof);
+    c.ellipse(67.5, 35.5, 1.6, 1.3, hoof);
+    c.ellipse(65.5, 39.5, 1.6, 1.3, hoof);
     c.flat();
-    c.ellipse(38, 22, 17, 8.5, coat);
+    // The body stretched long, the neck reaching up and forward.
+    c.ellipse(37, 21, 17, 7.5, coat);
+    c.ellipse(49, 20, 7, 7, coat);
+    c.polygon({{21, 17}, {28, 15}, {18, 5}, {12, 7}}, coat);
+    c.ellipse(12, 8, 6, 4.5, coat);
+    c.polygon({{8, 6}, {8, 11.5}, {2, 11}, {2, 8.5}}, coat);
     c.shade(line);
-    c.ellipse(54.5, 22, 3.5, 4.5, white);
-    c.shade(line);
-    c.ellipse(56, 22, 1.5, 1.5, coat);
+    c.ellipse(36, 26.5, 11, 2, belly);
+    c.ellipse(6, 11, 3, 1, belly);
     c.flat();
-    c.ellipse(20, 22, 6, 4.5, coat);
+    // Ears up and back, the white flag of the tail.
+    c.ellipse(17, 3.5, 1.8, 3.5, coat);
+    c.ellipse(14.5, 3, 1.6, 3.2, shadowed(coat));
     c.shade(line);
-    c.ellipse(14, 15.5, 2.3, 4, coat);
-    c.ellipse(14, 28.5, 2.3, 4, coat);
-    c.shade(line);
-    c.ellipse(14, 15.5, 1, 2.5, ear);
-    c.ellipse(14, 28.5, 1, 2.5, ear);
+    c.ellipse(17, 3.5, 0.8, 2.2, ear);
     c.flat();
-    c.ellipse(10, 22, 6, 4.5, coat);
-    c.polygon({{6, 19}, {6, 25}, {2, 23}, {2, 21}}, coat);
+    c.ellipse(56.5, 14, 2.4, 3.4, white);
     c.shade(line);
-    c.ellipse(2.5, 22, 1.2, 1.5, nose);
-    c.dot(8, 19, kEye);
-    c.dot(8, 25, kEye);
-    c.line(4, 22, 9, 22, 1, white);
+    c.ellipse(2.6, 9.5, 1.3, 1.3, nose);
+    c.dot(11, 7, kEye);
+    c.dot(11, 8, kEye);
+    c.dot(10, 7, kShine);
     c.flat();
     return c.image();
 }

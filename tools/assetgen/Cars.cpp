@@ -57,9 +57,12 @@ QImage hatch() {
     return c.image();
 }
 
-// Red, with the white racing nose of its class, so that what it hits shows.
+// Red, with the white racing nose of its class, so that what it hits shows:
+// split by a red pinstripe into the twin stripes that run on to the tail, with
+// a black grille, round lamps and bonnet vents, so that it reads as a nose.
 QImage stinger() {
-    constexpr QRgb paint = rgb(214, 28, 34), nose = rgb(244, 240, 232), wing = rgb(36, 36, 40);
+    constexpr QRgb paint = rgb(214, 28, 34), nose = rgb(244, 240, 232), wing = rgb(36, 36, 40),
+                   grille = rgb(30, 30, 34), mesh = rgb(86, 86, 94);
     Canvas c(50, 80);
     wheels(c, 2, 8, {12, 55}, 14);
     // Wide hips over the wheels, a narrow waist and a long nose.
@@ -77,17 +80,30 @@ QImage stinger() {
     c.shade(kLine);
     c.rect(4, 73, 42, 5, wing);  // rear wing
     c.shade(kLine);
-    c.rect(23, 26, 4, 50, nose);  // the stripe runs on from the nose
+    // The twin stripes run on from the nose over the roof to the tail.
+    c.rect(19, 24, 5, 52, nose);
+    c.rect(26, 24, 5, 52, nose);
     c.flat();
-    c.ellipse(13, 6, 3.5, 1.8, kLamp);
+    c.rect(24, 2, 2, 25, paint);  // the pinstripe between them
+    c.flat();
+    // The grille's mouth and the vents behind it, dark against the white.
+    c.roundRect(16, 3, 18, 4, 1.5, grille);
+    c.shade(kLine);
+    for (int x = 17; x < 34; x += 2) c.dot(x, 5, mesh);
+    c.rect(16, 11, 5, 1, grille);
+    c.rect(16, 13, 5, 1, grille);
     c.mirrorLayer();
     c.flat();
+    c.ellipse(12, 7, 2.6, 2.2, kLamp);
+    c.mirrorLayer();
+    c.shade(kLine);
     c.polygon({{12, 30}, {38, 30}, {36, 38}, {14, 38}}, kGlass);
     c.shade(kLine);
     glint(c, 14, 31, 20, 31);
     c.roundRect(14, 38, 22, 14, 3, paint);
     c.shade(kLine);
-    c.rect(23, 38, 4, 14, nose);
+    c.rect(19, 38, 5, 14, nose);
+    c.rect(26, 38, 5, 14, nose);
     c.flat();
     c.polygon({{14, 52}, {36, 52}, {34, 57}, {16, 57}}, kGlass);
     c.shade(kLine);

@@ -111,15 +111,21 @@ private:
     std::vector<Event> events_;
 };
 
-Track instrument(const std::string& name, Channel ch, int program, int volume, int pan) {
+// Everything a channel needs set before its first note, so that each time
+// through sounds the same whatever a player kept from the last.
+Track instrument(const std::string& name, Channel ch, const Part& part, int pan) {
     Track t;
     t.meta(0, 0x03, name);
-    if (ch != kDrums) t.raw(0, {std::uint8_t(0xc0 | ch), std::uint8_t(program)});
-    t.raw(0, {std::uint8_t(0xb0 | ch), 7, std::uint8_t(volume)});
+    if (ch != kDrums) t.raw(0, {std::uint8_t(0xc0 | ch), std::uint8_t(part.program)});
+    t.raw(0, {std::uint8_t(0xb0 | ch), 7, std::uint8_t(part.volume)});
     t.raw(0, {std::uint8_t(0xb0 | ch), 10, std::uint8_t(pan)});
-    t.raw(0, {std::uint8_t(0xb0 | ch), 91, 40});
+    t.raw(0, {std::uint8_t(0xb0 | ch), 11, 127});
+    t.raw(0, {std::uint8_t(0xb0 | ch), 91, std::uint8_t(part.reverb)});
+    t.raw(0, {std::uint8_t(0xb0 | ch), 93, std::uint8_t(part.chorus)});
     return t;
 }
+
+int clampVelocity(int v) { return std::clamp(v, 1, 127); }
 
 int drumKey(const std::string& name) {
     static const std::map<std::string, int> kit{{"kick", 36}, {"side", 37}, {"snare", 38}, {"clap", 39},
@@ -131,7 +137,7 @@ int drumKey(const std::string& name) {
     return it->second;
 }
 
-void drums(Track& t, const DrumRows& rows, int barTick) {
+void drums(Track& t, const DrumRows& rows, int barTick, int dynamics) {
     for (const auto& row : rows) {
         const auto w = words(row);
         if (w.size() != 2 || w[1].size() != kStepsPerBar) throw std::invalid_argument("bad drum row: " + row);
@@ -139,7 +145,7 @@ void drums(Track& t, const DrumRows& rows, int barTick) {
         for (int s = 0; s < kStepsPerBar; ++s) {
             const char c = w[1][s];
             const int velocity = c == 'X' ? 116 : c == 'x' ? 92 : c == 'o' ? 52 : 0;
-            if (velocity) t.note(barTick + s * kStep, kStep, kDrums, key, velocity);
+            if (velocity) t.note(barTick + s * kStep, kStep, kDrums, key, clampVelocity(velocity + dynamics));
         }
     }
 }
@@ -171,14 +177,14 @@ int degree(const Chord& c, char d) {
 // plays, so each chord sits in one octave band above it.
 template <class ChordAt>
 void playPattern(Track& t, const std::string& pattern, ChordAt chordAt, int barTick, Channel ch, int lowest,
-                 int accent, int normal) {
+                 int accent, int normal, int dynamics) {
     for (int s = 0; s < kStepsPerBar; ++s) {
         const char d = pattern[s];
         if (d == '-' || d == '.') continue;
         const Chord c = chordAt(s);
         const int root = lowest + (c.root - lowest % 12 + 12) % 12;
         const int tick = barTick + s * kStep, length = held(pattern, s) * kStep - 10;
-        const int velocity = s % 4 == 0 ? accent : normal;
+        const int velocity = clampVelocity((s % 4 == 0 ? accent : normal) + dynamics);
         if (d == 'x') {
             for (int i : c.intervals) t.note(tick, length, ch, root + i, velocity);
         } else {
@@ -194,27 +200,27 @@ void checkPattern(const std::string& pattern, const std::string& where) {
 }
 
 struct LeadNote {
-    int tick, length, key;
+    int tick, length, key, dynamics;
 };
 
 // Downbeats lean a little; a note that jumps in ahead of a beat and rings over
 // it is a push, and leans hardest.
 int leadVelocity(const LeadNote& n) {
     constexpr int kBeat = kTicksPerQuarter;
-    if (n.tick % kBeat == 0) return 104;
     const int nextBeat = (n.tick / kBeat + 1) * kBeat;
-    return n.tick + n.length > nextBeat ? 112 : 90;
+    const int v = n.tick % kBeat == 0 ? 104 : n.tick + n.length > nextBeat ? 112 : 90;
+    return clampVelocity(v + n.dynamics);
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> composeMidi(const Tune& tune) {
-    checkPattern(tune.comp, tune.title + " comp");
-    checkPattern(tune.bass, tune.title + " bass");
-    Track lead = instrument("Lead", kLead, tune.leadProgram, tune.leadVolume, 76);
-    Track comp = instrument("Chords", kComp, tune.compProgram, tune.compVolume, 46);
-    Track bass = instrument("Bass", kBass, tune.bassProgram, tune.bassVolume, 64);
-    Track kit = instrument("Drums", kDrums, 0, tune.drumVolume, 64);
+    checkPattern(tune.compPattern, tune.title + " comp");
+    checkPattern(tune.bassPattern, tune.title + " bass");
+    Track lead = instrument("Lead", kLead, tune.lead, 76);
+    Track comp = instrument("Chords", kComp, tune.comp, 46);
+    Track bass = instrument("Bass", kBass, tune.bass, 64);
+    Track kit = instrument("Drums", kDrums, tune.drums, 64);
 
     std::vector<LeadNote> melody;
     int barTick = 0;
@@ -222,20 +228,28 @@ std::vector<std::uint8_t> composeMidi(const Tune& tune) {
     for (const auto& section : tune.sections) {
         const auto chordBars = bars(section.chords);
         const auto melodyBars = section.melody.empty() ? std::vector<std::string>{} : bars(section.melody);
-        const std::string& compPattern = section.comp.empty() ? tune.comp : section.comp;
-        const std::string& bassPattern = section.bass.empty() ? tune.bass : section.bass;
+        const std::string& compPattern = section.comp.empty() ? tune.compPattern : section.comp;
+        const std::string& bassPattern = section.bass.empty() ? tune.bassPattern : section.bass;
         checkPattern(compPattern, tune.title + " comp");
         checkPattern(bassPattern, tune.title + " bass");
         if (!melodyBars.empty() && melodyBars.size() != chordBars.size())
             throw std::invalid_argument(tune.title + ": melody and chords differ in bars near bar " +
                                         std::to_string(barNumber + 1));
-        kit.note(barTick, kStep * 2, kDrums, drumKey("crash"), 100);
+        const DrumRows* fill = nullptr;
+        if (section.fill >= 0) fill = &tune.fills.at(std::size_t(section.fill));
+        const int dynamics = section.dynamics;
+        // A quiet section comes in without a crash.
+        if (dynamics > -20) kit.note(barTick, kStep * 2, kDrums, drumKey("crash"), clampVelocity(100 + dynamics));
         for (std::size_t b = 0; b < chordBars.size(); ++b, ++barNumber, barTick += kBar) {
             const std::string where = tune.title + " bar " + std::to_string(barNumber + 1);
             const auto names = words(chordBars[b]);
             if (names.empty() || names.size() > 2) throw std::invalid_argument(where + ": one or two chords");
             std::vector<Chord> chords;
-            for (const auto& n : names) chords.push_back(chord(n));
+            for (const auto& n : names) {
+                Chord c = chord(n);
+                c.root = (c.root + section.transpose % 12 + 12) % 12;
+                chords.push_back(c);
+            }
             auto chordAt = [&](int step) { return chords[chords.size() == 2 && step >= 8 ? 1 : 0]; };
 
             if (!melodyBars.empty()) {
@@ -251,7 +265,8 @@ std::vector<std::uint8_t> composeMidi(const Tune& tune) {
                     } else if (token[0] != 'r') {
                         const auto [pc, used] = pitchClass(token);
                         const int octave = std::stoi(token.substr(used, dash - used));
-                        melody.push_back({barTick + step * kStep, length * kStep, 12 * (octave + 1) + pc});
+                        melody.push_back({barTick + step * kStep, length * kStep,
+                                          12 * (octave + 1) + pc + section.transpose, dynamics});
                     }
                     step += length;
                 }
@@ -259,11 +274,11 @@ std::vector<std::uint8_t> composeMidi(const Tune& tune) {
                     throw std::invalid_argument(where + ": melody bar lasts " + std::to_string(step) + " sixteenths");
             }
 
-            playPattern(comp, compPattern, chordAt, barTick, kComp, tune.compLowest, 84, 74);
-            playPattern(bass, bassPattern, chordAt, barTick, kBass, 40, 108, 94);
+            playPattern(comp, compPattern, chordAt, barTick, kComp, tune.compLowest, 84, 74, dynamics);
+            playPattern(bass, bassPattern, chordAt, barTick, kBass, 40, 108, 94, dynamics);
 
             const bool last = b + 1 == chordBars.size();
-            drums(kit, section.fill && last ? tune.fill : tune.grooves.at(section.groove), barTick);
+            drums(kit, fill && last ? *fill : tune.grooves.at(std::size_t(section.groove)), barTick, dynamics);
         }
     }
     // A little air between notes keeps the line from smearing.

@@ -21,24 +21,33 @@ struct Section {
     std::string chords;
     std::string melody;   // empty: the band plays on without the lead
     int groove = 0;       // which of the tune's grooves the drums play
-    bool fill = true;     // a drum fill in the last bar, leading on
+    int fill = 0;         // which of the tune's fills the last bar plays; -1 none
     std::string bass{};   // the section's own patterns; empty: the tune's
     std::string comp{};
+    int transpose = 0;    // semitones, for a key change
+    int dynamics = 0;     // added to every velocity: below 0 softer, above louder
+};
+
+// One instrument of the band and what it sends to the effects.
+struct Part {
+    int program = 0;  // General MIDI, 0-based; the drums ignore it
+    int volume = 100;
+    int reverb = 40;  // the sends, as controllers 91 and 93 set them
+    int chorus = 0;
 };
 
 struct Tune {
     std::string title;
     int bpm = 120;
-    int leadProgram = 0, compProgram = 0, bassProgram = 0;  // General MIDI, 0-based
-    // Channel volumes: some sounds are far louder than others.
-    int leadVolume = 100, compVolume = 72, bassVolume = 104, drumVolume = 96;
+    // Channel volumes set by measure: some sounds are far louder than others.
+    Part lead, comp, bass, drums;
     // Both patterns: 'x' strikes the whole chord, the chord degrees '1' '3' '5'
     // '7' '8' one note of it, '-' holds, '.' rests.
-    std::string comp;
-    std::string bass;
+    std::string compPattern;
+    std::string bassPattern;
     int compLowest = 53;  // the lowest root the chords take, as a MIDI key
     std::vector<DrumRows> grooves;
-    DrumRows fill;
+    std::vector<DrumRows> fills;
     std::vector<Section> sections;   // played in order; the last bar should rest on the tonic
 };
 

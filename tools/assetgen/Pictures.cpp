@@ -39,32 +39,36 @@ void stamp(QPainter& p, const QImage& img, int x, int y, int quarterTurns, int s
 
 namespace {
 
-// The smallest icon, placed pixel by pixel: at 16 pixels every one counts.
+// The smallest icon, placed pixel by pixel: at 16 pixels every one counts. The
+// car says it is a car by its tyres, its lamps and its windows, and the splat
+// it has just made lies ahead of it, drops flung round it, on a road with its
+// lane marks.
 QImage icon16() {
     static const char* const rows[] = {
         ".oooooooooooooo.",
-        "ogggKKKKKKggbggo",
-        "ogKLRRRRrKgbBbgo",
-        "oTKYRRRRYKTBBBbo",
-        "oTKLRRRRrKTbBhBo",
-        "oTKWWWWWWKTgbBgo",
-        "ogKWWWWWWKgggbgo",
-        "ogKLRRRRrKgggggo",
-        "ogKLRRRRrKggbggo",
-        "ogKLRRRRrKgggggo",
-        "oTKWWWWWWKTggggo",
-        "oTKLRRRRrKTggggo",
-        "oTKrRRRRrKTggggo",
-        "ogKrrRRrrKgggggo",
-        "oggKKKKKKggggggo",
+        "oggKKKKKggbgggbo",
+        "ogKYWWWYKbdbgggo",
+        "oKKWWRWWKKbbhbgo",
+        "oKKLWRWrKKbbbdbo",
+        "oKKBBBBBKKdbbbgo",
+        "ogKBBBBBKggbdggo",
+        "ogKLRWRrKgbgggbo",
+        "ogKLRWRrKggggggo",
+        "ogKBBBBBKgggmggo",
+        "oKKLRWRrKKggmggo",
+        "oKKLRWRrKKgggggo",
+        "oKKrRWRrKKgggggo",
+        "ogKTKKKTKgggmggo",
+        "oggKKKKKggggmggo",
         ".oooooooooooooo.",
     };
     const std::map<char, QRgb> colours = {
         {'.', 0u},
         {'o', qRgb(34, 34, 38)},    {'g', qRgb(118, 118, 122)}, {'K', qRgb(18, 18, 22)},
-        {'R', qRgb(214, 28, 34)},   {'r', qRgb(146, 16, 26)},   {'L', qRgb(240, 92, 84)},
-        {'W', qRgb(52, 76, 108)},   {'Y', qRgb(252, 248, 200)}, {'T', qRgb(40, 40, 44)},
-        {'B', qRgb(132, 0, 10)},    {'b', qRgb(196, 14, 26)},   {'h', qRgb(250, 130, 126)},
+        {'R', qRgb(214, 28, 34)},   {'r', qRgb(160, 16, 26)},   {'L', qRgb(240, 92, 84)},
+        {'B', qRgb(52, 76, 108)},   {'Y', qRgb(252, 248, 200)}, {'W', qRgb(244, 240, 232)},
+        {'T', qRgb(255, 64, 48)},   {'b', qRgb(176, 10, 20)},   {'d', qRgb(96, 0, 8)},
+        {'h', qRgb(250, 130, 126)}, {'m', qRgb(236, 236, 228)},
     };
     QImage icon(16, 16, QImage::Format_ARGB32);
     for (int y = 0; y < 16; ++y)
@@ -260,7 +264,7 @@ QImage titlePicture() {
 
     stamp(p, car, kCarX, kCarY, 1, 1);  // nose to the right
     stamp(p, sprite(sprites, "rabblood.gif"), 60, 160, 0, 1);
-    stamp(p, sprite(sprites, "rabbit.gif"), 262, 146, 3, 1);  // dashing across the road
+    stamp(p, sprite(sprites, "rabbit.gif"), 258, 160, 0, 1);  // dashing across the road
     stamp(p, sprite(sprites, "doe.gif"), 300, 108, 0, 1);    // on the road, clear of the verge
     stamp(p, sprite(sprites, "squirrel.gif"), 10, 70, 0, 1);
     for (int x : {318, 344, 370}) stamp(p, sprite(sprites, "cone.gif"), x, 172, 0, 1);

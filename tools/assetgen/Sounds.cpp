@@ -144,69 +144,73 @@ void writeWav(const std::filesystem::path& file, const std::vector<std::int16_t>
     if (!out) throw std::runtime_error(file.string() + ": cannot write");
 }
 
-// The impact. A squelch at the moment of the blow, wet noise whose colour
-// sinks as it dies within about 60 ms, with a few bubbles bursting in it; under
-// it a body that falls from 150 to 60 Hz, felt more than heard, and a band of
-// flesh at 200 to 400 Hz that a laptop speaker can still play. A few drips
-// after that, and nothing else: rapid hits stay separate blows.
+// The impact, for every speaker. Under it a thump that falls from about 150 to
+// 70 Hz as the body gives: felt on big speakers, and never a steady hum. Over
+// it what a laptop or a phone still plays: a wet squelch, noise through two
+// resonances that sink and flutter as flesh gives and fluid spurts, a second
+// squish as the wheel rolls on, then a few wet smacks of spatter. No pure
+// tones anywhere, so nothing in it beeps; it is over in a quarter second, so
+// rapid hits stay separate blows.
 std::vector<double> impact() {
     const std::size_t n = kRate * 24 / 100;
     std::vector<double> s(n);
-    Noise noise(0x7ea40001);
-    BandPass squelchColour, fleshBand, dripColour;
-    Edge squelchHigh(Edge::High, 500), squelchLow(Edge::Low, 4500);
-    double bodyPhase = 0, fleshPhase = 0;
-    // Bubbles and drips: short tones that rise as they burst, each its own pitch.
-    struct Bubble {
+    Noise noise(0x7ea40001), grit(0x7ea40002);
+    Wander flutter(0x7ea40003, 70);
+    BandPass flesh, spurt, squish, body, crackColour, spatterColour;
+    Edge crackHigh(Edge::High, 1500);
+    double thumpPhase = 0;
+    // Spatter landing: each smack its own colour and weight.
+    struct Smack {
         double at, hz, length, level;
     };
-    constexpr Bubble kBubbles[] = {{0.004, 620, 0.007, 0.9}, {0.013, 880, 0.006, 0.7}, {0.021, 540, 0.009, 0.8},
-                                   {0.034, 760, 0.006, 0.5}, {0.047, 470, 0.008, 0.4}, {0.078, 690, 0.012, 1.4},
-                                   {0.101, 1040, 0.010, 1.3}, {0.124, 720, 0.014, 1.1}, {0.152, 830, 0.011, 0.9},
-                                   {0.171, 1180, 0.009, 0.7}, {0.196, 610, 0.013, 0.5}};
+    constexpr Smack kSmacks[] = {{0.072, 900, 0.012, 0.7}, {0.094, 1400, 0.009, 0.55}, {0.118, 700, 0.014, 0.5},
+                                 {0.146, 1150, 0.010, 0.4}, {0.171, 800, 0.012, 0.3}, {0.199, 1300, 0.009, 0.2}};
     for (std::size_t i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
         const double w = noise.next();
 
-        const double f = 58 + 92 * std::exp(-t / 0.008);
-        bodyPhase += kTwoPi * f / kRate;
-        const double body = std::sin(bodyPhase) * envelope(t, 0.003, 0.04);
-        fleshPhase += kTwoPi * (390 + 40 * std::exp(-t / 0.03)) / kRate;
-        const double flesh = (std::sin(fleshPhase) + 2 * fleshBand(w, 400, 3)) * envelope(t, 0.002, 0.035);
+        thumpPhase += kTwoPi * (70 + 85 * std::exp(-t / 0.01)) / kRate;
+        const double thump = std::sin(thumpPhase) * envelope(t, 0.002, 0.06);
 
-        const double squelchHz = 600 + 1800 * std::exp(-t / 0.02);
-        // Flesh gives: the squelch's spikes are rounded off, which lets the blow sit as loud as the yelp.
-        const double squelch = std::tanh(
-            2.5 * squelchLow(squelchHigh(0.6 * w + 2.5 * squelchColour(w, squelchHz, 2.5))) * envelope(t, 0.001, 0.016));
+        // The squelch's resonances sink as the blow spends itself, and flutter.
+        const double wobble = 1 + 0.3 * flutter.next();
+        const double fleshHz = (250 + 950 * std::exp(-t / 0.03)) * wobble;
+        const double spurtHz = (900 + 1500 * std::exp(-t / 0.02)) * wobble;
+        const double squelch =
+            (13.0 * flesh(w, fleshHz, 2.5) + 6.8 * spurt(w, spurtHz, 2.5)) * envelope(t, 0.0015, 0.026);
+        const double second = 7.0 * squish(w, 520 * wobble, 3.5) * envelope(t - 0.032, 0.004, 0.018);
+        // Between the thump and the squelch, the give of the body itself.
+        const double give = 12.5 * body(w, 320, 2.5) * envelope(t, 0.003, 0.035);
+        // The crack of the blow itself, over in a couple of milliseconds.
+        const double crack = crackHigh(crackColour(grit.next(), 2600, 0.7)) * envelope(t, 0.0003, 0.0018);
 
-        double bubbles = 0;
-        for (const auto& b : kBubbles) {
-            const double u = t - b.at;
-            if (u < 0 || u > b.length) continue;
-            const double hz = b.hz * (1 + 0.8 * u / b.length);
-            bubbles += b.level * std::sin(kTwoPi * hz * u) * std::sin(std::numbers::pi * u / b.length);
+        double spatter = 0;
+        for (const auto& k : kSmacks) {
+            const double u = t - k.at;
+            if (u < 0 || u > k.length) continue;
+            spatter += k.level * std::sin(std::numbers::pi * u / k.length);
         }
-        // Between the drips something still trickles: no hole in the sound.
-        const double trickle = dripColour(w, 1100, 1.2) * 0.3 * std::max(0.0, 1 - t / 0.24) * std::min(1.0, t / 0.04);
+        const double smacks = spatter * 8.0 * spatterColour(w, 1000 * wobble, 1.5);
 
-        s[i] = 1.3 * body + 1.2 * flesh + 1.35 * squelch + 0.55 * bubbles + trickle;
+        s[i] = 1.8 * thump + give + squelch + second + 1.8 * crack + smacks;
     }
     // Pressed together, so that a blow this short sits as loud as the yelp.
     double peak = 0;
     for (double v : s) peak = std::max(peak, std::abs(v));
-    for (double& v : s) v = std::tanh(1.8 * v / peak);
+    for (double& v : s) v = std::tanh(3.0 * v / peak);
     return s;
 }
 
-// A yelp: a cry that jumps up and falls away, a catch of breath, a whimper.
-// The partials sit a little off the harmonic series, the pitch jitters from one
-// cycle to the next and every partial drifts on its own, as a throat's do, so
-// nothing in it glides like a whistle.
+// A dog's yelp: a sharp yip that jumps up and falls away, a catch of breath,
+// and a short whimper. The partials sit a little off the harmonic series, the
+// pitch jitters from one cycle to the next and every partial drifts on its
+// own, as a throat's do, so nothing in it glides like a whistle; breath runs
+// under all of it.
 std::vector<double> yelp() {
-    const std::size_t n = kRate * 70 / 100;
+    const std::size_t n = kRate * 30 / 100;
     std::vector<double> s(n);
     Noise noise(0xd0990002);
-    Wander pitchDrift(0x5eed0003, 9), jitter(0x5eed0005, 90), shimmer(0x5eed0004, 25);
+    Wander pitchDrift(0x5eed0003, 9), jitter(0x5eed0005, 90), shimmer(0x5eed0004, 25), quaver(0x5eed0006, 14);
     LowPass breath;
     BandPass throat;
     constexpr int kPartials = 8;
@@ -218,18 +222,19 @@ std::vector<double> yelp() {
         partialDrift.emplace_back(0x5eed0100 + k, 6 + 2.5 * k);
         partialLevel.emplace_back(0x5eed0200 + k, 14 + 3 * k);
     }
+    constexpr double kYipEnd = 0.115, kWhimperFrom = 0.15, kWhimperEnd = 0.3;
     for (std::size_t i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
         double f = 0, amp = 0;
-        if (t < 0.3) {
-            // A throat leaps and then sags: the cry bends rather than sliding straight.
-            f = t < 0.04 ? 650 + 500 * (1 - std::exp(-t / 0.012)) / (1 - std::exp(-0.04 / 0.012))
-                         : 500 + 650 * std::pow(1 - std::min(1.0, (t - 0.04) / 0.26), 1.6);
-            amp = std::min(1.0, t / 0.008) * (t < 0.2 ? 1.0 : std::max(0.0, 1 - (t - 0.2) / 0.1));
-        } else if (t > 0.34 && t < 0.68) {
-            const double u = t - 0.34;
-            f = 950 - 350 * std::sqrt(u / 0.34);
-            amp = 0.6 * std::min(1.0, u / 0.02) * std::max(0.0, 1 - u / 0.34);
+        if (t < kYipEnd) {
+            // The yip leaps a fifth in a few milliseconds, then sags.
+            f = t < 0.01 ? 900 + 550 * t / 0.01 : 1450 - 650 * std::pow((t - 0.01) / (kYipEnd - 0.01), 0.8);
+            amp = std::min(1.0, t / 0.003) * (t < 0.07 ? 1.0 : std::max(0.0, 1 - (t - 0.07) / (kYipEnd - 0.07)));
+        } else if (t > kWhimperFrom && t < kWhimperEnd) {
+            // The whimper: higher, thinner and shaking, trailing off.
+            const double u = (t - kWhimperFrom) / (kWhimperEnd - kWhimperFrom);
+            f = (1250 - 350 * u) * (1 + 0.03 * quaver.next());
+            amp = 0.45 * std::min(1.0, u / 0.15) * std::pow(1 - u, 1.5);
         }
         f *= 1 + 0.02 * pitchDrift.next() + 0.012 * jitter.next();
         amp *= 1 + 0.15 * shimmer.next();
@@ -238,15 +243,20 @@ std::vector<double> yelp() {
             const double cents = kCents[k - 1] + 35 * partialDrift[k - 1].next();
             const double hk = f * k * std::pow(2.0, cents / 1200);
             phase[k - 1] += kTwoPi * hk / kRate;
-            // A throat formant near 2 kHz gives it the bark rather than a whistle.
-            const double formant = 1.0 / (1 + std::pow((hk - 2000) / 900, 2));
+            if (hk > kRate / 2.2) continue;
+            // A throat formant near 2.4 kHz gives it the bark rather than a whistle.
+            const double formant = 1.0 / (1 + std::pow((hk - 2400) / 1000, 2));
             voice += (1.0 / k + 1.5 * formant) * (1 + 0.35 * partialLevel[k - 1].next()) * std::sin(phase[k - 1]);
         }
-        // Breath runs under the whole sound, and on through the catch between cry and whimper.
-        const double air = breath(throat(noise.next(), 1800, 0.8), 4500);
-        const double airLevel = 0.08 + 0.9 * amp;
-        const double fadeIn = std::min(1.0, t / 0.004);
-        s[i] = amp * voice + fadeIn * airLevel * air * 3;
+        // Breath: with the cry, and on its own in the catch between yip and whimper.
+        const double air = breath(throat(noise.next(), 2200, 0.7), 6000);
+        const double catchOfBreath = t > kYipEnd - 0.01 && t < kWhimperFrom + 0.02
+                                         ? std::sin(std::numbers::pi * (t - kYipEnd + 0.01) / (kWhimperFrom - kYipEnd + 0.03))
+                                         : 0.0;
+        // The yip starts rough, air forced through before the voice catches.
+        const double rasp = t < 0.012 ? 1 - t / 0.012 : 0.0;
+        const double airLevel = 0.2 * amp + 0.35 * catchOfBreath + 0.5 * rasp;
+        s[i] = amp * voice + airLevel * air * 3;
     }
     // A throat strains at the top of the cry: the loudest moments flatten a little.
     double peak = 0;

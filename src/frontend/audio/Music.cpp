@@ -34,10 +34,7 @@ struct Rendition {
 
 namespace {
 
-// The music's level before the effects go on top. With the effects' own level
-// (Audio.cpp) the sum keeps clear of full scale; the limiter only catches a
-// soundfont louder than the ones we measured.
-constexpr double kMusicGain = 0.3;
+// The limiter only catches a soundfont louder than the ones we measured.
 constexpr float kMusicCeiling = 0.5f;
 constexpr float kLimiterRelease = 0.9998f;  // per frame: back to full level in about a second
 
@@ -209,13 +206,18 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
             std::error_code ec;
             std::string said;
             gathering = &said;
-            const bool loaded =
-                fluid_synth_sfload(synth_, std::filesystem::exists(viaFd, ec) ? viaFd.c_str() : path.c_str(), 1) !=
-                FLUID_FAILED;
+            const std::string from = std::filesystem::exists(viaFd, ec) ? viaFd : path;
+            // Not assigned to the channels: that would read the samples of
+            // every channel's first instrument (18 MB of Debian's largest) only
+            // to let them go. Each channel starts, as a reset leaves it, on
+            // program 0 of bank 0, or of the percussion bank 128 on channel 10.
+            const int id = fluid_synth_sfload(synth_, from.c_str(), 0);
             gathering = nullptr;
-            if (loaded) {
+            if (id != FLUID_FAILED) {
                 fontFd_ = fd;
-                parkPrograms();
+                fontPath_ = from;
+                fontId_ = id;
+                for (int ch = 0; ch < 16; ++ch) parked_[std::size_t(ch)] = {true, ch == 9 ? 128 : 0, 0};
                 return true;
             }
             ::close(fd);
@@ -257,8 +259,15 @@ void MusicBus::run(const SoundFontChoice& choice) {
             std::unique_lock lock(jobsMutex_);
             busy_ = false;
             jobsChanged_.notify_all();
-            jobsChanged_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+            jobsChanged_.wait(lock, [this] { return quit_ || !jobs_.empty() || refetch_; });
             if (quit_) return;
+            if (jobs_.empty()) {
+                refetch_ = false;
+                busy_ = true;
+                lock.unlock();
+                if (synth_) reloadFont();
+                continue;
+            }
             job = std::move(jobs_.front());
             jobs_.pop_front();
             busy_ = true;
@@ -309,7 +318,7 @@ void MusicBus::parkPrograms() {
     for (int ch = 0; ch < 16; ++ch) {
         Program& p = parked_[std::size_t(ch)];
         int font = 0, bank = 0, program = 0;
-        if (fluid_synth_get_program(synth_, ch, &font, &bank, &program) == FLUID_OK && font != 0) p = {true, font, bank, program};
+        if (fluid_synth_get_program(synth_, ch, &font, &bank, &program) == FLUID_OK && font != 0) p = {true, bank, program};
         fluid_synth_unset_program(synth_, ch);
     }
     // The samples let go are many small blocks: hand the memory back.
@@ -328,39 +337,71 @@ void MusicBus::restorePrograms(const Sequence& tune) {
         } else if (kind == 0x90 && e.data2 > 0) {
             decided[ch] = true;
             const Program& p = parked_[ch];
-            if (p.set) fluid_synth_program_select(synth_, int(ch), p.font, p.bank, p.program);
+            if (p.set && fontId_ >= 0) fluid_synth_program_select(synth_, int(ch), fontId_, p.bank, p.program);
         }
     }
 }
 
-void MusicBus::dispatch(const SequenceEvent& e) {
+void sendToSynth(fluid_synth_t* synth, const SequenceEvent& e) {
     const int ch = e.status & 0x0f;
     switch (e.status & 0xf0) {
-        case 0x80: fluid_synth_noteoff(synth_, ch, e.data1); break;
+        case 0x80: fluid_synth_noteoff(synth, ch, e.data1); break;
         case 0x90:
-            if (e.data2) fluid_synth_noteon(synth_, ch, e.data1, e.data2);
-            else fluid_synth_noteoff(synth_, ch, e.data1);
+            if (e.data2) fluid_synth_noteon(synth, ch, e.data1, e.data2);
+            else fluid_synth_noteoff(synth, ch, e.data1);
             break;
-        case 0xa0: fluid_synth_key_pressure(synth_, ch, e.data1, e.data2); break;
-        case 0xb0: {
-            fluid_synth_cc(synth_, ch, e.data1, e.data2);
-            const int slot = e.data1 == 7 ? 0 : e.data1 == 10 ? 1 : e.data1 == 91 ? 2 : e.data1 == 93 ? 3 : -1;
-            if (slot >= 0) kept_[std::size_t(ch)][std::size_t(slot)] = e.data2 + 1;
-            break;
-        }
-        case 0xc0: fluid_synth_program_change(synth_, ch, e.data1); break;
-        case 0xd0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
-        case 0xe0: fluid_synth_pitch_bend(synth_, ch, e.data2 << 7 | e.data1); break;
+        case 0xa0: fluid_synth_key_pressure(synth, ch, e.data1, e.data2); break;
+        case 0xb0: fluid_synth_cc(synth, ch, e.data1, e.data2); break;
+        case 0xc0: fluid_synth_program_change(synth, ch, e.data1); break;
+        case 0xd0: fluid_synth_channel_pressure(synth, ch, e.data1); break;
+        case 0xe0: fluid_synth_pitch_bend(synth, ch, e.data2 << 7 | e.data1); break;
         default: break;
     }
 }
 
+void MusicBus::dispatch(const SequenceEvent& e) {
+    sendToSynth(synth_, e);
+    if ((e.status & 0xf0) != 0xb0) return;
+    const int slot = e.data1 == 7 ? 0 : e.data1 == 10 ? 1 : e.data1 == 91 ? 2 : e.data1 == 93 ? 3 : -1;
+    if (slot >= 0) kept_[std::size_t(e.status & 0x0f)][std::size_t(slot)] = e.data2 + 1;
+}
+
 void MusicBus::renderJob(const Job& job) {
+    reloadFont();
     applyCut(job.cut);
     restorePrograms(*job.tune);
     renderTune(*job.first, *job.tune);
     if (job.repeat != job.first && !job.repeat->cancelled) renderTune(*job.repeat, *job.tune);
     parkPrograms();
+    unloadFont();
+}
+
+// While a tune plays from its rendition the soundfont is let go: what FluidSynth
+// keeps of a loaded one (its presets, zones and generators) is 5 to 10 MB with
+// Debian's. No channel holds an instrument then (parkPrograms), so nothing in
+// the synthesiser refers to it. Loading it again from the descriptor kept open
+// takes 15 to 40 ms, done when the tune is stopped (refetch), so that the
+// next round's tune renders at once.
+void MusicBus::unloadFont() {
+    if (fontId_ < 0) return;
+    fluid_synth_sfunload(synth_, fontId_, 0);
+    fontId_ = -1;
+    malloc_trim(0);
+}
+
+void MusicBus::reloadFont() {
+    if (fontId_ >= 0 || fontPath_.empty()) return;
+    std::string said;
+    gathering = &said;
+    const int id = fluid_synth_sfload(synth_, fontPath_.c_str(), 0);
+    gathering = nullptr;
+    if (id != FLUID_FAILED) {
+        fontId_ = id;
+    } else if (!fontLost_) {
+        fontLost_ = true;
+        std::cerr << "skidpelt: the soundfont cannot be read again (" << (said.empty() ? fontPath_ : said)
+                  << "), music will be silent\n" << std::flush;
+    }
 }
 
 void MusicBus::renderTune(Rendition& r, const Sequence& tune) {
@@ -440,7 +481,16 @@ void MusicBus::hold(std::unique_ptr<Sequence> tune) {
     // The old renditions go here, outside every lock, unless a stream still rings on them.
 }
 
+void MusicBus::refetchFont() {
+    {
+        std::lock_guard lock(jobsMutex_);
+        refetch_ = true;
+    }
+    jobsChanged_.notify_all();
+}
+
 void MusicBus::release() {
+    refetchFont();
     std::shared_ptr<Rendition> oldFirst, oldRepeat;
     std::lock_guard lock(mutex_);
     oldFirst.swap(first_);
@@ -475,6 +525,7 @@ void MusicBus::resume() {
 }
 
 void MusicBus::halt() {
+    refetchFont();
     std::vector<Stream> dropped;
     std::lock_guard lock(mutex_);
     // Frozen notes must not wake up under the next tune; ringing ones may fade.

@@ -30,6 +30,13 @@ struct SoundFontChoice {
 };
 SoundFontChoice soundFontsToTry();
 
+// The synthesiser's gain: the music's level before the effects go on top. With
+// the effects' own level (Audio.cpp) the sum keeps clear of full scale.
+inline constexpr double kMusicGain = 0.3;
+
+// Hands one channel message of a tune to the synthesiser, as the music plays it.
+void sendToSynth(fluid_synth_t* synth, const SequenceEvent& e);
+
 // A tune as the synthesiser plays it from a quiet start: the tune itself, then
 // its last notes and the reverb ringing on until all is still. The renderer
 // writes it front to back; the audio thread reads what is written.
@@ -92,6 +99,9 @@ private:
     void applyCut(Cut cut);
     void parkPrograms();
     void restorePrograms(const Sequence& tune);
+    void unloadFont();
+    void reloadFont();
+    void refetchFont();  // any thread: load it again ahead of the next tune
 
     void render(std::int16_t* out, int frames);
     // Adds `frames` of the stream to the mix; false once it has nothing more to give.
@@ -107,13 +117,16 @@ private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     int fontFd_ = -1;
+    std::string fontPath_;  // what FluidSynth loads it from again
+    int fontId_ = -1;       // while loaded, for a tune
+    bool fontLost_ = false;
     bool synthQuiet_ = true;  // nothing sounds and the reverb is still
     std::array<std::array<int, 4>, 16> kept_{};  // what a soft reset keeps, by channel
     // Between tunes no channel holds an instrument, so no sample stays in memory;
     // each channel's is remembered here and given back when a tune needs it.
     struct Program {
         bool set = false;
-        int font = 0, bank = 0, program = 0;
+        int bank = 0, program = 0;
     };
     std::array<Program, 16> parked_{};
 
@@ -124,6 +137,7 @@ private:
     Font font_ = Font::Loading;
     bool busy_ = false;
     bool quit_ = false;
+    bool refetch_ = false;  // the soundfont wanted again for the next tune
     std::atomic<bool> fontReady_{false};
 
     // The renderer's progress, waited for by the audio thread.

@@ -122,6 +122,7 @@ public:
         bool leadsOut = false;  // a link out of its folder
     };
     std::map<std::string, Stored> stored;
+    bool listsBackwards = false;  // a disk promises no order
     std::vector<std::string> listed, read;  // every listFolder and readFile call
     void store(const std::string& path, std::string_view bytes) {
         stored[path] = {EntryKind::File, {bytes.begin(), bytes.end()}};
@@ -160,6 +161,7 @@ public:
         if (entries.empty() && self == stored.end()) return {{}, FileError::Missing};
         FolderListing out;
         for (auto& [name, e] : entries) out.entries.push_back(std::move(e));
+        if (listsBackwards) std::reverse(out.entries.begin(), out.entries.end());
         return out;
     }
     FileContents readFile(const std::string& path, std::size_t maxBytes) override {
@@ -187,23 +189,26 @@ public:
     std::vector<std::pair<std::string, std::string>> questions;
     std::vector<RoundOverDialog> reports;  // a copy of each report as it was filled
 
-    void runSelectCar(SelectCarDialog& d) override {
+    void runModal(ModalDialog dialog) override {
+        std::visit([this](auto* d) { run(*d); }, dialog);
+    }
+    void run(SelectCarDialog& d) {
         dialogs.push_back("SelectCar");
         if (onSelectCar) onSelectCar(d); else d.Form_Unload();
         require(d.closed, "Select Car");
     }
-    void runRoundOver(RoundOverDialog& d) override {
+    void run(RoundOverDialog& d) {
         dialogs.push_back("RoundOver");
         reports.push_back(d);
         if (onRoundOver) onRoundOver(d); else d.Command1_Click();
         require(d.closed, "Round Over");
     }
-    void runCheat(CheatDialog& d) override {
+    void run(CheatDialog& d) {
         dialogs.push_back("Cheat");
         if (onCheat) onCheat(d); else d.Form_Unload();
         require(d.closed, "Cheater!!");
     }
-    void runAbout(AboutDialog& d) override {
+    void run(AboutDialog& d) {
         dialogs.push_back("About");
         if (onAbout) onAbout(d); else d.Command1_Click();
         require(d.closed, "About");

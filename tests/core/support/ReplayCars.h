@@ -10,6 +10,7 @@
 namespace skidpelt::test {
 
 inline constexpr std::string_view kCarPictureBytes = "GIF89a our own car, not decoded by the fake";
+inline constexpr std::string_view kNotACar = "my notes: the code to the shed is 4471\n";
 
 inline void addReplayCars(FakePlatform& fake, const std::string& dir) {
     for (const char* sub : {"/cars", "/graphics", "/sounds", "/music", "/mine"}) fake.storeFolder(dir + sub);
@@ -26,6 +27,13 @@ inline void addReplayCars(FakePlatform& fake, const std::string& dir) {
     fake.store(dir + "/mine/own.gif", "GIF89a the player's own");
     fake.files[dir + "/mine/own.gif"] = FakePlatform::makePicture(521, 40);
     fake.userCars = dir + "/mine";
+    // Files the game refuses: one that is no car file (a link to the player's
+    // notes, say), one cut short after its comments, one too large to read.
+    fake.store(dir + "/mine/aaa_link.cfo", std::string(kNotACar));
+    std::vector<std::uint8_t> cut = carfiles::encodeCarFile({"Short", "car.gif", "Cut off", 7, 7, 7, 7});
+    cut.resize(300);
+    fake.store(dir + "/cars/short.cfo", std::move(cut));
+    fake.store(dir + "/cars/big.cfo", std::vector<std::uint8_t>((1u << 20) + 1, 0));
 }
 
 }  // namespace skidpelt::test

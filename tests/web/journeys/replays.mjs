@@ -36,19 +36,31 @@ inEachBrowser((b, test) => {
     }
   });
 
-  test('a replay recorded on the desktop plays in the page to its recorded end', async () => {
+  test('a replay recorded on the desktop plays in the page to its recorded end, asked in the game\'s box mid-game', async () => {
     const { browser, page, warnings } = await open(b);
     try {
       await mainWindow(page);
       const file = path.join(root, 'tests', 'core', 'fixtures', 'desktop-round-left-by-exit.skr');
       const natively = execFileSync(nativeGame, ['--replay', file, '--verify'], { encoding: 'utf8', env: nativeEnv }).trim();
-      // In the middle of a game, which the page asks before ending.
+      // In the middle of a game, which the page asks in the game's own box
+      // before ending; the game stands still while it asks.
       await pickCar(page);
       await waitText(page, '#Panel5', 'Skill: 1', 6000);
       const picker = await page.$('#replayFile');
-      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), picker.uploadFile(file)]);
-      assert.ok(warnings.some((w) => w.startsWith('asked: Watching desktop-round-left-by-exit.skr ends this game')),
-        warnings.join('\n'));
+      await picker.uploadFile(file);
+      const question = 'Watching desktop-round-left-by-exit.skr ends this game, and its replay is not saved. Watch it?';
+      const asked = `xpath/.//div[@role="alertdialog"][@aria-label="Skidpelt"]//p[text()="${question}"]`;
+      await page.waitForSelector(asked);
+      const clock = await page.$eval('#Panel1', (e) => e.textContent);
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 1500)));
+      assert.equal(await page.$eval('#Panel1', (e) => e.textContent), clock, 'the round went on beneath the question');
+      await click(page, `${asked}/following::button[text()="No"]`);
+      await page.waitForSelector(asked, { hidden: true });
+      await page.waitForFunction((c) => document.querySelector('#Panel1').textContent !== c, { timeout: 5000 }, clock);
+      await picker.uploadFile(file);
+      await page.waitForSelector(asked);
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), click(page, `${asked}/following::button[text()="Yes"]`)]);
+      assert.deepEqual(warnings.filter((w) => w.startsWith('asked: ')), [], 'the browser asked in its own box');
       await waitText(page, '#pagenote', 'Replay: F4 pauses');
       await page.waitForFunction(() => window.skidpeltWatched, { timeout: 120000 });
       assert.deepEqual(await page.evaluate(() => window.skidpeltWatched), { ok: true, stopped: false, summary: natively });
@@ -65,7 +77,7 @@ inEachBrowser((b, test) => {
     }
   });
 
-  test('a file that is no replay is refused as the desktop refuses it, and the game plays', async () => {
+  test('a file that is no replay is refused in the game\'s box in the desktop\'s words, and the game plays', async () => {
     const { browser, page, warnings } = await open(b);
     try {
       await mainWindow(page);
@@ -80,8 +92,11 @@ inEachBrowser((b, test) => {
       assert.notEqual(why, '');
       const picker = await page.$('#replayFile');
       await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), picker.uploadFile(file)]);
-      await mainWindow(page);
+      const ok = await page.waitForSelector(
+        `xpath/.//div[@role="dialog"][@aria-label="Skidpelt"]//p[text()="notes.skr: ${why}"]/following::button[text()="OK"]`);
       assert.ok(warnings.includes(`skidpelt: notes.skr: ${why}`), warnings.join('\n'));
+      await ok.click();
+      await mainWindow(page);
       await pickCar(page);
       await waitText(page, '#Panel5', 'Skill: 1', 6000);
     } finally {

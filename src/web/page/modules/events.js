@@ -13,11 +13,22 @@ export const session = {
 
 let queue = [];
 let waiter = null;
+// Boxes of the page's own now up: until they go the core takes nothing, and
+// the game stands still beneath them.
+let still = 0;
+// The answer to the page's own message box, while it is up.
+let answerPage = null;
 
 export function post(e) {
   if (session.ended) return;
   if (e.kind === Kind.CarOK) session.played = true;
-  if (waiter) {
+  if (answerPage && e.kind === Kind.MessageAnswer) {
+    const answer = answerPage;
+    answerPage = null;
+    answer(e.a === 1);
+    return;
+  }
+  if (waiter && !still) {
     const w = waiter;
     waiter = null;
     w(e);
@@ -26,9 +37,45 @@ export function post(e) {
   }
 }
 
+// Called each time the core has done with an event and asks for the next:
+// the moment its models may have changed.
+let settled = () => {};
+export function onCoreWaits(fn) { settled = fn; }
+
 export function waitEvent(cb) {
-  if (queue.length) cb(queue.shift());
-  else waiter = cb;
+  settled();
+  if (queue.length && !still) {
+    waiter = null;
+    cb(queue.shift());
+  } else {
+    waiter = cb;
+  }
+}
+
+// Holds the core until `until` settles; what happens meanwhile reaches it
+// after, in order.
+export function standStill(until) {
+  ++still;
+  const go = () => {
+    if (--still === 0 && waiter && queue.length) waitEvent(waiter);
+  };
+  until.then(go, go);
+  return until;
+}
+
+// Shows a box of the page's own in the game's look (`show` opens it, with
+// its buttons answering as the core's boxes' do), the game standing still
+// until it is answered: true for OK or Yes. The box is closed before the core
+// goes on, so that no box the core opens next is taken for it. One at a time.
+export function askOverGame(show, close) {
+  if (answerPage) return Promise.resolve(false);
+  return standStill(new Promise((resolve) => {
+    answerPage = (yes) => {
+      close();
+      resolve(yes);
+    };
+    show();
+  }));
 }
 
 // Events that must not reach the core after all (a player's end, once the

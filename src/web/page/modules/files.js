@@ -1,9 +1,15 @@
 // The game's files in the core's file system, and the pictures among them
-// decoded by the browser, which the core asks for by path.
+// decoded by the browser, which the core asks for by path. The player's own
+// files stay in the browser's store: each has an empty stand-in in the core's
+// car folder, and its bytes come in when the game first reads it.
+import { Limits } from './generated.js';
+import { readOwn } from './store.js';
+
 export const DATA = '/skidpelt/';
+export const OWN = '/user/cars/';
 
 // A picture the browser decodes stays within what a replay keeps of one.
-const PICTURE_BYTES = 8 << 20, PICTURE_PIXELS = (8 << 20) / 4;
+const PICTURE_BYTES = Limits.pictureBytes, PICTURE_PIXELS = Limits.pictureBytes / 4;
 const pictures = {};  // path -> {width, height, rgba} or null
 const waves = {};     // path -> the bytes of a sound, decoded when it first plays
 
@@ -16,6 +22,7 @@ function decodePicture(path, bytes) {
   }
   return createImageBitmap(new Blob([bytes])).then((bmp) => {
     if (bmp.width * bmp.height > PICTURE_PIXELS) {
+      bmp.close();
       pictures[path] = null;
       return;
     }
@@ -24,11 +31,23 @@ function decodePicture(path, bytes) {
     c.height = bmp.height;
     const g = c.getContext('2d');
     g.drawImage(bmp, 0, 0);
-    pictures[path] = { width: bmp.width, height: bmp.height, rgba: g.getImageData(0, 0, bmp.width, bmp.height).data };
+    pictures[path] = { width: c.width, height: c.height, rgba: g.getImageData(0, 0, c.width, c.height).data };
+    bmp.close();
   }, () => { pictures[path] = null; });
 }
 
 export function picture(path) { return pictures[path] || null; }
+
+// The size the browser decodes a picture file's bytes to, or null when they
+// are no picture it can decode; the pixels are not kept.
+export function pictureSize(bytes) {
+  if (!bytes.length) return Promise.resolve(null);
+  return createImageBitmap(new Blob([bytes])).then((bmp) => {
+    const size = { width: bmp.width, height: bmp.height };
+    bmp.close();
+    return size;
+  }, () => null);
+}
 
 // For a replay's car: the same decoding and limits, for bytes that have no path.
 export function decodeBytes(bytes) {
@@ -52,6 +71,53 @@ export function writeFile(path, bytes) {
 }
 
 export function waveBytes(path) { return waves[path]; }
+
+// The player's files whose bytes are in the core's file system, oldest read
+// first. A car's files are read again when it is clicked again, so only the
+// last few stay: clicking through a thousand cars holds no more than these.
+const fetched = new Set();
+const KEEP_FETCHED = 16;
+
+// The core is about to read one of the player's files: its bytes come from
+// the store; a file no longer kept loses its stand-in.
+export function fetchOwnFile(path, asPicture) {
+  const name = path.substring(OWN.length);
+  if (!path.startsWith(OWN) || name.indexOf('/') >= 0) return Promise.resolve(false);
+  const inPlace = fetched.has(name) ? Promise.resolve(true) : readOwn(name).then((bytes) => {
+    if (!bytes) {
+      forgetOwn(name);
+      return false;
+    }
+    Module.FS.writeFile(path, bytes);
+    fetched.add(name);
+    pictures[path] = undefined;
+    for (const old of fetched) {
+      if (fetched.size <= KEEP_FETCHED) break;
+      standIn(old);
+    }
+    return true;
+  });
+  return inPlace.then((kept) => {
+    if (!kept || !asPicture || pictures[path] !== undefined) return kept;
+    return decodePicture(path, Module.FS.readFile(path)).then(() => true);
+  });
+}
+
+// A file the player added: an empty stand-in until the game reads it.
+export function standIn(name) {
+  Module.FS.mkdirTree(OWN.slice(0, -1));
+  Module.FS.writeFile(OWN + name, new Uint8Array(0));
+  fetched.delete(name);
+  delete pictures[OWN + name];
+}
+
+export function forgetOwn(name) {
+  try {
+    Module.FS.unlink(OWN + name);
+  } catch (e) {}  // never placed
+  fetched.delete(name);
+  delete pictures[OWN + name];
+}
 
 export function fetchBytes(url) {
   return fetch(url).then((r) => {

@@ -3,7 +3,7 @@
 // model, and does what the core asks of its platform (Bridge.h, through
 // library.js, which calls window.SkidpeltPage). This module puts the sections
 // together and then loads the core.
-import { Kind } from './generated.js';
+import { Kind, Win } from './generated.js';
 import { session, post, waitEvent } from './events.js';
 import { armTimer } from './timers.js';
 import { layout, rescale } from './stage.js';
@@ -16,36 +16,56 @@ import './touch.js';
 import './fullscreen.js';
 import { openWindow, closeWindow, addCar, setCarImage, messageBox, closeMessageBox } from './windows.js';
 import { media, playSound, preloadSound } from './sound.js';
-import { picture, decodeBytes, writeFile, loadGameData } from './files.js';
-import { loadCars } from './store.js';
-import './cars.js';
-import { takeReplay } from './replays.js';
+import { picture, decodeBytes, writeFile, loadGameData, fetchOwnFile } from './files.js';
+import { ownNames } from './store.js';
+import { placeOwnFiles, nameRefusal } from './cars.js';
+import { replayToTake, placeReplay } from './replays.js';
 import { padFocus, padActivate, padCancel, startPads } from './pads.js';
 import { programEnded } from './ending.js';
 
+// The player's files are only named here: the game reads one when it needs it.
+const found = { names: [], replay: null };
 function loadData() {
-  return loadGameData().then(() => {
-    takeReplay();
-    return loadCars(writeFile);
+  const names = ownNames().then((n) => { found.names = n; }, (e) => {
+    console.warn('skidpelt: the cars kept in this browser cannot be read: ' + e.message);
+  });
+  const replay = replayToTake().then((r) => { found.replay = r; });
+  return Promise.all([loadGameData(), names, replay]);
+}
+
+// The core's own rules judge the names, so the files are placed once it is up.
+function placeFound() {
+  placeOwnFiles(found.names);
+  placeReplay(found.replay, nameRefusal);
+}
+
+// The service worker fetches the whole site, the tunes too, to keep it: once
+// the main window is up, so that a first visit's splash does not wait behind it.
+let kept = false;
+function keepOffline() {
+  if (kept || !navigator.serviceWorker || location.protocol === 'file:') return;
+  kept = true;
+  navigator.serviceWorker.register('sw.js').catch((e) => {
+    console.warn('skidpelt: the game cannot be kept for playing offline: ' + e.message);
   });
 }
 
 function start() {
-  if (navigator.serviceWorker && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => {
-      console.warn('skidpelt: the game cannot be kept for playing offline: ' + e.message);
-    });
-  }
   session.running = true;
   startPainting();
   startPads();
 }
 
+function openPageWindow(kind) {
+  openWindow(kind);
+  if (kind === Win.Main) keepOffline();
+}
+
 window.SkidpeltPage = {
-  waitEvent, post, armTimer, setText, setShown, setChecked, setGauge, setCaption, place, openWindow, closeWindow,
+  waitEvent, post, armTimer, setText, setShown, setChecked, setGauge, setCaption, place, openWindow: openPageWindow, closeWindow,
   addCar, setCarImage, messageBox, closeMessageBox, textWidth, textHeight, windowMetrics, media, playSound,
   preloadSound, picture, programEnded, loadData, start, writeFile, decodeBytes, Kind, padFocus, padActivate,
-  padCancel, watching: () => { session.watching = true; }, benchFrames,
+  padCancel, watching: () => { session.watching = true; }, benchFrames, fetchOwnFile,
 };
 
 window.addEventListener('resize', layout);
@@ -62,6 +82,7 @@ document.addEventListener('visibilitychange', () => post({ kind: Kind.Hidden, a:
 
 // The core starts once the game's files are in its file system.
 window.Module = {
+  onRuntimeInitialized: placeFound,
   preRun: [() => {
     Module.addRunDependency('skidpelt-data');
     loadData().then(() => {

@@ -1,11 +1,11 @@
 // Gamepads, read here through the Gamepad API and handed to the core as their
 // buttons and axes; the core gives them the desktop's meanings (PadMapping).
 // In a dialog the core asks the page to move the focus and press what has it.
-import { Axis, Kind, PadDirection, StandardPad, Win } from './generated.js';
+import { Axis, Keys, Kind, PadDirection, StandardPad, Win } from './generated.js';
 import { post } from './events.js';
 import { open } from './stage.js';
 import { pickCar, selectedRow } from './windows.js';
-import { nextStop, padRow } from './focus.js';
+import { nextStop } from './focus.js';
 
 const padsSeen = {};  // index -> {buttons: [], axes: []}
 
@@ -75,9 +75,10 @@ export function padFocus(direction) {
   const list = w.querySelector('.list');
   const vertical = direction === PadDirection.Up || direction === PadDirection.Down;
   if (list && vertical && document.activeElement === list) {
-    const rows = list.querySelectorAll('li').length, cur = selectedRow(list);
-    const next = padRow(direction, cur, rows);
-    if (rows && next !== cur) pickCar(next);
+    const cur = selectedRow(list);
+    const key = direction === PadDirection.Down ? Keys.Down : Keys.Up;
+    const next = Module._sk_list_step(key, cur, list.querySelectorAll('li').length);
+    if (next >= 0 && next !== cur) pickCar(next);
     return;
   }
   const stops = Array.from(w.querySelectorAll('button.push, .list')).filter((e) =>

@@ -1,10 +1,18 @@
 // Watching a replay: the page starts afresh with the file kept for the one
-// load, and the core, finding it in /watch, shows it in place of a game.
+// load, or with a replay link in its address, and the core, finding the
+// replay in /watch, checks it as the desktop's --replay does and shows it in
+// place of a game, or says in the game's message box why not.
 import { $ } from './dom.js';
-import { Kind, Keys } from './generated.js';
-import { post, session } from './events.js';
+import { Kind, Keys, Limits } from './generated.js';
+import { post, session, askOverGame } from './events.js';
+import { messageBox, closeMessageBox } from './windows.js';
+import { keepWatch, takeWatch } from './store.js';
+import { LINK_PREFIX, replayOfFragment } from './links.js';
 
+// This tab's replay to watch after the reload, by its key in the store.
 const WATCH_KEY = 'skidpelt-watch';
+// The name a replay from a link goes by, as a dropped one goes by its file's.
+const LINK_NAME = 'Replay link';
 
 // While a replay runs only F4 and Escape mean anything: they pause and stop it.
 export function watchKey(ev) {
@@ -13,39 +21,70 @@ export function watchKey(ev) {
   post({ kind: Kind.KeyDown, a: ev.key === 'Escape' ? Keys.Escape : Keys.F4, b: 0, c: 1 });
 }
 
+// The page's own words in the game's message box, the game held beneath it.
+export function askInGame(text, yesNo) {
+  return askOverGame(() => messageBox(text, 'Skidpelt', yesNo), closeMessageBox);
+}
+
+// The page starts afresh to watch: a game being played would go unsaved.
+function mayEndGame(what) {
+  if (!session.played || session.ended || session.watching) return Promise.resolve(true);
+  return askInGame('Watching ' + what + ' ends this game, and its replay is not saved. Watch it?', true);
+}
+
+function startAfresh() { location.reload(); }
+
 export function watchReplay(file) {
-  // The page starts afresh to watch: a game being played would go unsaved.
-  if (session.played && !session.ended && !session.watching &&
-      !confirm('Watching ' + file.name + ' ends this game, and its replay is not saved. Watch it?')) {
-    return Promise.resolve();
-  }
-  return file.arrayBuffer().then((b) => {
-    const bytes = new Uint8Array(b);
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    try {
-      sessionStorage.setItem(WATCH_KEY, JSON.stringify({ name: file.name, bytes: btoa(text) }));
-    } catch (e) {
-      console.warn('skidpelt: ' + file.name + ': too large to watch in the browser');
-      return;
-    }
-    location.reload();
+  return mayEndGame(file.name).then((yes) => {
+    if (!yes) return null;
+    // No larger than the reader takes: it refuses one a byte larger in its own words.
+    return file.slice(0, Limits.replayBytes + 1).arrayBuffer().then((b) => {
+      const id = String(Date.now()) + '-' + Math.random().toString(36).slice(2);
+      return keepWatch(id, file.name, new Uint8Array(b)).then(() => {
+        sessionStorage.setItem(WATCH_KEY, id);
+        startAfresh();
+      });
+    }).catch((e) => askInGame(file.name + ': cannot be kept in this browser to watch: ' + e.message, false));
   });
 }
 
-// The replay the page was started with, for the core to find in /watch. A
-// name that could leave the folder is no replay's.
-export function takeReplay() {
-  let kept = null;
+// A link opened in a page already open changes only its fragment.
+window.addEventListener('hashchange', () => {
+  if (!location.hash.startsWith(LINK_PREFIX)) return;
+  mayEndGame('the replay link').then((yes) => {
+    if (yes) startAfresh();
+    else history.replaceState(null, '', location.pathname + location.search);
+  });
+});
+
+// The replay the page was started with: a file kept for this reload, else the
+// one in the address, which then leaves it, so that the page starts a game of
+// its own when the replay is over. Null when there is none.
+export function replayToTake() {
+  let id = null;
   try {
-    kept = JSON.parse(sessionStorage.getItem(WATCH_KEY) || 'null');
+    id = sessionStorage.getItem(WATCH_KEY);
     sessionStorage.removeItem(WATCH_KEY);
   } catch (e) {}
-  if (!kept || typeof kept.name !== 'string' || kept.name.indexOf('/') >= 0 || kept.name === '.' || kept.name === '..') return;
-  const text = atob(kept.bytes), bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  if (id) {
+    return takeWatch(id).catch((e) => {
+      console.warn('skidpelt: the replay to watch cannot be read back from this browser: ' + e.message);
+      return null;
+    });
+  }
+  const hash = location.hash;
+  if (!hash.startsWith(LINK_PREFIX)) return Promise.resolve(null);
+  history.replaceState(null, '', location.pathname + location.search);
+  return replayOfFragment(hash, Limits.replayBytes + 1).then((bytes) => ({ name: LINK_NAME, bytes }));
+}
+
+// Into /watch, for the core to find; a name the core's paths cannot hold
+// goes by a plain one.
+export function placeReplay(replay, nameRefusal) {
+  if (!replay) return;
+  const name = nameRefusal(replay.name) ? 'replay.skr' : replay.name;
   Module.FS.mkdirTree('/watch');
-  Module.FS.writeFile('/watch/' + kept.name, bytes);
+  Module.FS.writeFile('/watch/' + name, replay.bytes);
 }
 
 $('openReplay').addEventListener('click', () => $('replayFile').click());

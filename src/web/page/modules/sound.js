@@ -8,25 +8,55 @@ import { dataManifest, fetchBytes, waveBytes } from './files.js';
 let audio = null;
 const decoded = {};  // path -> {buffer}
 let hit = null;      // the sound playing, which a new one cuts off
+let allowed = false; // the player has pressed a key or clicked
+let resting = null;  // the timer that suspends the context once all is quiet
 
 function audioContext() {
   if (!audio && (window.AudioContext || window.webkitAudioContext)) {
     audio = new (window.AudioContext || window.webkitAudioContext)();
     audio.master = audio.createGain();
     audio.master.connect(audio.destination);
+    settle();
   }
   return audio;
 }
 
-// Browsers let a page sound only after the player's first key or click.
-// One request at a time: Firefox rejects every one still waiting when the
-// page goes, where no audio device ever answered them.
+// A running context wakes the page and the browser's audio service every few
+// milliseconds, silence or not: it runs only while something sounds, and
+// rests a little after the last sound so that the next hit need not wait
+// for it to wake.
+const REST_AFTER_MS = 3000;
+function sounding() { return !!(hit || players[0].source || players[1].source); }
+function settle() {
+  if (!audio || audio.state === 'closed') return;
+  if (audio.state === 'running') allowed = true;  // a browser that lets the page sound at once
+  if (sounding()) {
+    if (resting) clearTimeout(resting);
+    resting = null;
+    if (allowed && audio.state === 'suspended') resume();
+  } else if (!resting && audio.state !== 'suspended') {
+    resting = setTimeout(() => {
+      resting = null;
+      if (!sounding() && audio.state === 'running') audio.suspend().catch(() => {});
+    }, REST_AFTER_MS);
+  }
+}
+
+// Firefox rejects every request to the context still waiting when the page
+// goes, where no audio device ever answered them: each is caught, and one
+// waits at a time.
 let resuming = false;
-export function startAudio() {
-  const a = audioContext();
-  if (!a || a.state !== 'suspended' || resuming) return;
+function resume() {
+  if (resuming) return;
   resuming = true;
-  a.resume().catch(() => {}).then(() => { resuming = false; });
+  audio.resume().catch(() => {}).then(() => { resuming = false; });
+}
+
+// Browsers let a page sound only after the player's first key or click.
+export function startAudio() {
+  allowed = true;
+  const a = audioContext();
+  if (a && a.state === 'suspended' && sounding()) resume();
 }
 
 // A tune still on its way when the page goes is no fault of the tune's.
@@ -62,8 +92,14 @@ export function playSound(path) {
   const g = audio.createGain();
   g.gain.value = 0.5;
   src.connect(g).connect(audio.master);
+  src.onended = () => {
+    if (hit !== src) return;
+    hit = null;
+    settle();
+  };
   src.start();
   hit = src;
+  settle();
 }
 
 // The players: 0 plays the round's tune, looping it without a gap from the
@@ -99,6 +135,7 @@ function stopSource(p) {
   }
   if (p.loopTimer) clearTimeout(p.loopTimer);
   p.loopTimer = null;
+  settle();
 }
 
 function startSource(p, which, offset) {
@@ -129,12 +166,14 @@ function startSource(p, which, offset) {
       if (p.source !== src) return;
       p.source = null;
       p.ended = true;
+      settle();
       post({ kind: Kind.PlayerDone, a: 1 });
     };
     src.start(0, offset);
     p.startedAt = a.currentTime - offset;
   }
   p.source = src;
+  settle();
 }
 
 // Each pass over the loop point is the tune's end as the game knows it.
@@ -216,5 +255,7 @@ export function media(which, op, file) {
 
 export function silence() {
   players.forEach(stopSource);
+  if (resting) clearTimeout(resting);
+  resting = null;
   if (audio) audio.close().catch(() => {});
 }

@@ -238,7 +238,8 @@ document.addEventListener('pointerdown', (ev) => { lastPointer = ev.pointerType;
 document.addEventListener('click', (ev) => {
   if (lastPointer !== 'touch' || ev.detail === 0) return;
   const t = ev.target;
-  if (!t.closest || t.closest('button, a, input, textarea, .list, .menubar, #touchpad, #pagebar')) return;
+  if (!t.closest || t.closest('button, a, input, textarea, .list, .menubar, #touchpad, #pagebar, dialog')) return;
+  if (document.querySelector('dialog[open]')) return;  // the page's own box has the page
   // The innermost modal window's buttons, or those of every window open; a
   // button near its window's edge is reached from beside the window too.
   const modal = open.filter((o) => o.modal).pop();

@@ -1,43 +1,20 @@
-// The windows and dialogs: each built afresh when the core opens it, with the
-// layout of its desktop window in twips, and its buttons handed to the core as
-// events. What they show the core writes through texts.js.
+// The windows and dialogs: each built afresh when the core opens it, from the
+// layout its desktop window is built from too (frontend/DialogLayouts.h), its
+// buttons handed to the core as events. What they show the core writes
+// through texts.js.
 import { $, el, stage } from './dom.js';
-import { Kind, Layout, Win } from './generated.js';
+import { Dialogs, Kind, Layout, Win } from './generated.js';
 import { post } from './events.js';
 import { open, layout, rescale } from './stage.js';
 import { bitmapFor } from './paint.js';
 import { buildGauges } from './gauges.js';
-import { listStep } from './focus.js';
+import { virtualKey } from './keys.js';
 
 const T = Layout.twipsPerPixel;
 
 function box(l, t, w, h) {
   return 'left:' + l / T + 'px;top:' + t / T + 'px;' +
          (w !== undefined ? 'width:' + w / T + 'px;' : '') + (h !== undefined ? 'height:' + h / T + 'px;' : '');
-}
-
-function label(parent, id, l, t, w, h, text, cls) {
-  const e = el('div', 'label' + (cls ? ' ' + cls : ''), box(l, t, w, h), text || '');
-  if (id) e.id = id;
-  parent.appendChild(e);
-  return e;
-}
-
-function button(parent, id, text, l, t, w, h, onClick) {
-  const b = el('button', 'push', box(l, t, w, h), text);
-  if (id) b.id = id;
-  b.type = 'button';
-  b.addEventListener('click', onClick);
-  parent.appendChild(b);
-  return b;
-}
-
-function groupBox(parent, id, caption, l, t, w, h) {
-  const g = el('div', 'groupbox', box(l, t, w, h));
-  if (id) g.id = id;
-  if (caption) g.appendChild(el('span', 'caption', '', caption));
-  parent.appendChild(g);
-  return g;
 }
 
 // A dialog window: title bar, close box where it has one, a client of the
@@ -62,42 +39,81 @@ function dialog(id, title, w, h, closeBox) {
   return { win, body };
 }
 
+// One control of a dialog's layout (the core's table, in generated.js).
+const makers = {
+  Label: (c) => el('div', 'label' + (c.style ? ' ' + c.style : ''), '', c.caption),
+  Button: (c) => {
+    const b = el('button', 'push', '', c.caption);
+    b.type = 'button';
+    return b;
+  },
+  List: (c) => {
+    const list = el('ul', 'list', '');
+    list.tabIndex = 0;
+    list.setAttribute('role', 'listbox');
+    list.setAttribute('aria-label', c.caption);
+    return list;
+  },
+  Picture: () => el('div', 'picture', ''),
+  Image: (c) => {
+    const img = el('img', '', 'object-fit:contain;image-rendering:auto');
+    img.src = 'data/' + c.file;
+    img.alt = '';
+    return img;
+  },
+  Frame: (c) => {
+    const g = el('div', 'groupbox', '');
+    if (c.caption) g.appendChild(el('span', 'caption', '', c.caption));
+    return g;
+  },
+  TextBox: (c) => {
+    const t = el('textarea', 'textbox', '');
+    t.readOnly = true;
+    t.setAttribute('aria-label', c.caption);
+    return t;
+  },
+  StatusLine: (c) => {
+    const s = el('div', 'label statusline', '', c.caption);
+    s.setAttribute('role', 'status');
+    return s;
+  },
+};
+
+// The dialog of `kind` as its layout has it; `on` gives what its close box and
+// its buttons do, by the buttons' names.
+function build(kind, on) {
+  const layout = Dialogs[kind];
+  const d = dialog(layout.name, layout.title, layout.width, layout.height, layout.closeBox ? on.closeBox : null);
+  const byName = {};
+  for (const c of layout.controls) {
+    const e = makers[c.kind](c);
+    e.id = c.id;
+    e.style.cssText += box(c.left, c.top, c.width, c.height);
+    if (c.indent) e.style.cssText += 'box-sizing:border-box;padding-left:' + c.indent / T + 'px';
+    if (c.kind === 'Button' && on[c.name]) e.addEventListener('click', on[c.name]);
+    (c.parent ? byName[c.parent] : d.body).appendChild(e);
+    byName[c.name] = e;
+  }
+  return { win: d.win, byName };
+}
+
+const event = (kind, a) => () => post(a === undefined ? { kind } : { kind, a });
+
+// Each dialog's handlers, and the control that has the focus as it opens.
 const builders = {};
 
 builders[Win.SelectCar] = () => {
-  const d = dialog('frmSelectCar', 'Select Car', 7125, 2850, () => post({ kind: Kind.CarCloseBox }));
-  const b = d.body;
-  const list = el('ul', 'list', box(0, 0, 1935, 2820));
-  list.id = 'File1';
-  list.tabIndex = 0;
-  list.setAttribute('role', 'listbox');
-  list.setAttribute('aria-label', 'Cars');
+  const d = build(Win.SelectCar, { closeBox: event(Kind.CarCloseBox), cmdOK: event(Kind.CarOK),
+                                   cmdCancel: event(Kind.CarCancel) });
+  const list = d.byName.File1;
+  // The core says where a key moves the list, as the desktop's list moves.
   list.addEventListener('keydown', (ev) => {
-    const rows = list.querySelectorAll('li');
     const cur = selectedRow(list);
-    const next = listStep(ev.key, cur, rows.length);
-    if (next === null) return;
+    const next = Module._sk_list_step(virtualKey(ev), cur, list.querySelectorAll('li').length);
+    if (next < 0) return;
     ev.preventDefault();
     if (next !== cur) pickCar(next);
   });
-  b.appendChild(list);
-  const pic = el('div', 'picture', box(2040, 60, 1215, 495));
-  pic.id = 'frmSelectCar-Image1';
-  b.appendChild(pic);
-  const caps = ['Name:', 'Accel:', 'Braking:', 'Coasting:', 'Damage:'];
-  caps.forEach((c, i) => {
-    const top = 60 + 240 * i;
-    label(b, 'frmSelectCar-Label' + (2 * i + 1), 3540, top, 780, 240, c);
-    label(b, 'frmSelectCar-Label' + (2 * i + 2), 4320, top, 2760, 240, '');
-  });
-  const f = groupBox(b, 'frmSelectCar-Frame1', 'Comments', 3540, 1320, 3555, 1515);
-  const t = el('textarea', 'textbox', box(60, 180, 3435, 1275));
-  t.id = 'frmSelectCar-Text1';
-  t.readOnly = true;
-  t.setAttribute('aria-label', 'Comments');
-  f.appendChild(t);
-  button(b, 'cmdOK', 'OK', 2160, 1860, 1215, 495, () => post({ kind: Kind.CarOK }));
-  button(b, 'cmdCancel', 'Cancel', 2160, 2340, 1215, 495, () => post({ kind: Kind.CarCancel }));
   return { el: d.win, focus: list };
 };
 
@@ -140,8 +156,9 @@ export function setCarImage(id) {
   if (!pic) return;
   pic.textContent = '';
   if (!id) {
-    pic.style.width = 1215 / T + 'px';
-    pic.style.height = 495 / T + 'px';
+    const empty = Dialogs[Win.SelectCar].controls.find((c) => c.id === pic.id);
+    pic.style.width = empty.width / T + 'px';
+    pic.style.height = empty.height / T + 'px';
     return;
   }
   const bmp = bitmapFor(id);
@@ -157,59 +174,27 @@ export function setCarImage(id) {
 }
 
 builders[Win.RoundOver] = () => {
-  const d = dialog('frmRoundOver', 'Round Over', 4680, 4305, null);
-  const b = d.body;
-  label(b, 'frmRoundOver-Label1', 60, 120, 4575, 195, '', 'bottom centre');
-  label(b, 'frmRoundOver-Label4', 2100, 600, 1020, 195, 'Time Bonus: ', 'bottom');
-  label(b, 'frmRoundOver-Label5', 3120, 600, 975, 195, '', 'bottom');
-  const f = groupBox(b, 'frmRoundOver-Frame1', 'Breakdown of Smites', 0, 420, 1995, 3435);
-  for (let k = 0; k < Layout.speciesRows; ++k) {
-    const top = 300 + 240 * k;
-    label(f, 'frmRoundOver-Label2_' + k, 60, top, 900, 240, '');
-    label(f, 'frmRoundOver-Label3_' + k, 960, top, 975, 240, '');
-  }
-  const ok = button(b, 'frmRoundOver-Command1', 'OK', 3420, 3780, 1215, 495, () => post({ kind: Kind.ReportOK }));
-  return { el: d.win, focus: ok };
+  const d = build(Win.RoundOver, { Command1: event(Kind.ReportOK) });
+  return { el: d.win, focus: d.byName.Command1 };
 };
 
 builders[Win.Cheat] = () => {
-  const d = dialog('frmCheat', 'Cheater!!', 1440, 2310, () => post({ kind: Kind.CheatCloseBox }));
-  const b = d.body;
-  const f = groupBox(b, 'frmCheat-Frame1', 'Change Skill To:', 0, 0, 1395, 1995);
-  let first = null;
-  [240, 660, 1080, 1500].forEach((top, i) => {
-    const n = i + 1;
-    const btn = button(f, 'cmdSkill' + n, String(n), 60, top, 1275, 435, () => post({ kind: Kind.SkillChosen, a: n }));
-    first = first || btn;
-  });
-  const s = label(b, 'frmCheat-StatusBar1', 0, 2310 - 285, 1440, 285, '', 'statusline');
-  s.setAttribute('role', 'status');
-  return { el: d.win, focus: first };
+  const on = { closeBox: event(Kind.CheatCloseBox) };
+  for (let n = 1; n <= 4; ++n) on['cmdSkill' + n] = event(Kind.SkillChosen, n);
+  const d = build(Win.Cheat, on);
+  return { el: d.win, focus: d.byName.cmdSkill1 };
 };
 
 builders[Win.About] = () => {
-  const d = dialog('frmAbout', 'About Skidpelt', 5265, 2490, null);
-  const b = d.body;
-  label(b, 'frmAbout-lblVersion', 45, 45, 2205, 240, '');
-  for (let i = 0; i < 5; ++i) label(b, 'frmAbout-lblCredit' + (i + 1), 0, 315 + (1665 - 315) * i / 4, 2250, 337.5, '', 'wrap');
-  label(b, 'frmAbout-lblJoke', 0, 2295, 4050, 195, '', 'bottom');
-  const img = el('img', '', box(2250, 0, 2970, 1605) + 'object-fit:contain;image-rendering:auto');
-  img.src = 'data/graphics/title.png';
-  img.alt = '';
-  b.appendChild(img);
-  const ok = button(b, 'frmAbout-Command1', 'OK', 4050, 1980, 1185, 510, () => post({ kind: Kind.AboutOK }));
-  return { el: d.win, focus: ok };
+  const d = build(Win.About, { Command1: event(Kind.AboutOK) });
+  return { el: d.win, focus: d.byName.Command1 };
 };
 
+// Modeless; its buttons show once the challenge is typed out.
 builders[Win.WinGame] = () => {
-  const d = dialog('frmWinGame', 'You Won!!', 4695, 2835, null);
-  const b = d.body;
-  label(b, 'frmWinGame-Label1', 0, 0, 4635, 315, '', 'centre');
-  label(b, 'frmWinGame-Label2', 0, 420, 4695, 1755, '', 'wrap');
-  const yes = button(b, 'frmWinGame-Command1', 'Yes', 60, 2280, 1215, 495, () => post({ kind: Kind.VictoryButton, a: 1 }));
-  const no = button(b, 'frmWinGame-Command2', 'No', 1380, 2280, 1215, 495, () => post({ kind: Kind.VictoryButton, a: 0 }));
-  yes.hidden = true;
-  no.hidden = true;
+  const d = build(Win.WinGame, { Command1: event(Kind.VictoryButton, 1), Command2: event(Kind.VictoryButton, 0) });
+  d.byName.Command1.hidden = true;
+  d.byName.Command2.hidden = true;
   return { el: d.win, focus: null, modeless: true };
 };
 

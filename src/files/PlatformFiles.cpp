@@ -1,4 +1,4 @@
-#include "game/PlatformFiles.h"
+#include "files/PlatformFiles.h"
 
 namespace skidpelt {
 

@@ -1,7 +1,10 @@
-#include "behaviours/AI.h"
+// Each species: how it moves, and its row, which names the mover.
+#include "game/Species.h"
 
-#include "animals/FieldHelpers.h"
+#include <cstddef>
+
 #include "animals/Smite.h"
+#include "behaviours/Movers.h"
 
 namespace skidpelt {
 
@@ -12,7 +15,7 @@ constexpr float kPathLead = 100;  // how far above the car an animal starts to n
 
 // A slot whose sprite has gone cannot move; free it so the field stays consistent.
 Sprite* liveSprite(Game& g, i16 slot) {
-    if (!field::validAnimalSlot(slot)) return nullptr;
+    if (!validAnimalSlot(slot)) return nullptr;
     Sprite* s = g.screen.picAnimals.get(slot);
     if (!s) g.state.animals[slot].active = false;
     return s;
@@ -119,5 +122,45 @@ void MoveDoe(Game& g, i16 slot) {
         step = drawRange(g.rnd(), 375);
     finishStep(g, slot, *s, step);
 }
+
+namespace {
+
+constexpr std::string_view kTornOff = "/sounds/tornoff2.wav";
+
+// The draw takes codes 1..n, so the drawn codes come first, in the order of the
+// skills that add them, and each row is at its own code.
+constexpr bool rowsHold(const std::array<Species, kSpeciesCodes + 1>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Species& s = rows[i];
+        if (s.code != static_cast<i16>(i)) return false;
+        if (i > 1 && s.drawnFromSkill != 0 &&
+            (rows[i - 1].drawnFromSkill == 0 || rows[i - 1].drawnFromSkill > s.drawnFromSkill))
+            return false;
+        if (s.drawnFromSkill != 0 && rows[static_cast<std::size_t>(s.drawnAs)].picture.empty()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// 0, 5 and 10..13 have no files. The report's texts are the game's own,
+// spellings and missing colons included.
+constexpr std::array<Species, kSpeciesCodes + 1> kSpecies{{
+    {0, "", "", 0, nullptr, 0, 0, "", 0},
+    {1, "/graphics/animals/rabbit.gif", kTornOff, 1, MoveRabbit, 1, 1, "Rabbits:", 1},
+    {2, "/graphics/animals/squirrel.gif", kTornOff, 1, MoveSquirrel, 1, 2, "Squrrels:", 1},
+    {3, "/graphics/animals/kitty.gif", kTornOff, 1, MoveCat, 1, 3, "Cats:", 1},
+    {4, "/graphics/animals/opossum.gif", kTornOff, 1, MoveOpossum, 1, 4, "Opossums:", 1},
+    {5, "", "", 0, nullptr, 1, 6, "Raccoons:", 1},  // no art: its share goes to the dog
+    {6, "/graphics/animals/doggie.gif", "/sounds/ddeath.wav", 1, MoveDog, 1, 6, "Dogs:", 1},
+    {7, "/graphics/animals/child.gif", kTornOff, 2, MoveChild, 2, 7, "Kids:", 2},
+    {8, "/graphics/animals/granny.gif", kTornOff, 2, MoveGranny, 2, 8, "Old Ladies:", 2},
+    {9, "/graphics/animals/doe.gif", kTornOff, 2, MoveDoe, 2, 9, "Does", 3},
+    {10, "", "", 0, nullptr, 0, 0, "Bucks", 4},  // buck, bear, moose, elephant: reserved
+    {11, "", "", 0, nullptr, 0, 0, "Bear", 4},
+    {12, "", "", 0, nullptr, 0, 0, "Moose", 4},
+    {13, "", "", 0, nullptr, 0, 0, "Elephants", 4},
+}};
+static_assert(rowsHold(kSpecies));
 
 }  // namespace skidpelt

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "animals/Animals.h"
-#include "behaviours/AI.h"
 #include "game/Game.h"
+#include "game/Species.h"
 #include "obstacles/Obstacles.h"
 
 namespace skidpelt {

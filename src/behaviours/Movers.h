@@ -1,5 +1,5 @@
 #pragma once
-// One behaviour step per species, run once per tick for each live animal.
+// Each species' step, named by its row in Species.cpp.
 #include "game/Game.h"
 
 namespace skidpelt {

@@ -1,0 +1,32 @@
+# Writes FILE.gz beside each file of the site that compresses, as web hosts
+# serve them (nginx's gzip_static): the server sends it to browsers that take
+# gzip. Only where it saves a tenth or more; a .gz whose file has gone goes too.
+# Takes SITE (cmake -P).
+file(GLOB_RECURSE files ${SITE}/*)
+foreach(f IN LISTS files)
+  if(f MATCHES "\\.gz$")
+    string(REGEX REPLACE "\\.gz$" "" original "${f}")
+    if(NOT EXISTS "${original}")
+      file(REMOVE "${f}")
+    endif()
+    continue()
+  endif()
+  if(NOT f MATCHES "\\.(html|js|mjs|css|wasm|json|webmanifest|svg|ttf|txt|wav|cfo)$")
+    continue()
+  endif()
+  # IS_NEWER_THAN holds for equal times too, so a fresh copy is compressed again.
+  if(EXISTS "${f}.gz" AND "${f}.gz" IS_NEWER_THAN "${f}" AND NOT "${f}" IS_NEWER_THAN "${f}.gz")
+    continue()
+  endif()
+  execute_process(COMMAND gzip -9 -n -c "${f}" OUTPUT_FILE "${f}.gz" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${f}: ${failed}")
+  endif()
+  file(SIZE "${f}" size)
+  file(SIZE "${f}.gz" packed)
+  math(EXPR packed10 "${packed} * 10")
+  math(EXPR size9 "${size} * 9")
+  if(packed10 GREATER size9)
+    file(REMOVE "${f}.gz")
+  endif()
+endforeach()

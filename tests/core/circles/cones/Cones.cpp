@@ -1,0 +1,3 @@
+#include "cones/Cones.h"
+
+#include "road/Road.h"
