@@ -11,10 +11,16 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // core, read as the painter reads it, the pictures by their size, in the
 // playfield's pixels.
 export function watchDrawing() {
-  const seen = window.skidpeltSeen = { car: null, sprites: [] };
+  const seen = window.skidpeltSeen = { car: null, sprites: [], cone: [], blood: [] };
+  // The pictures nothing is to be steered for, known by their size as a player knows them by their look.
+  const sizeOf = (file, into) => fetch('data/graphics/' + file).then((r) => r.blob()).then(createImageBitmap)
+    .then((b) => into.push(b.width + 'x' + b.height));
   const watch = setInterval(() => {
     if (!window.Module || !Module._sk_frame) return;
     clearInterval(watch);
+    sizeOf('obs/cone.gif', seen.cone);
+    sizeOf('animals/rabblood.gif', seen.blood);
+    sizeOf('animals/rabblood2.gif', seen.blood);
     import('./modules/frame.js').then(({ readFrame }) => {
       // The core's export replaces itself on its first call: whatever it
       // becomes, the painter gets this.
@@ -34,9 +40,6 @@ export function watchDrawing() {
   }, 5);
 }
 
-// The cone's picture, and the blood's, which are nothing to steer for.
-const isCone = (s) => s.w === 20 && s.h === 24;
-const isBlood = (s) => (s.w === 39 && s.h === 32) || (s.w === 48 && s.h === 36);
 
 // Drives until `done()` (checked between looks) holds, or `ms` have gone.
 export async function driveByTouch(page, hands, { done, ms = 180000, cruise = 150 } = {}) {
@@ -63,6 +66,7 @@ export async function driveByTouch(page, hands, { done, ms = 180000, cruise = 15
         continue;
       }
       const car = look.car, mid = car.x + car.w / 2;
+      const isCone = (s) => look.cone.includes(s.w + 'x' + s.h), isBlood = (s) => look.blood.includes(s.w + 'x' + s.h);
       let aim = null;
       // Cones straight ahead first: out of their way.
       const cone = look.sprites.find((s) => isCone(s) && s.y + s.h > car.y - 120 && s.y < car.y + car.h &&
