@@ -23,13 +23,17 @@ enum class ControlKind : std::uint8_t {
     Frame,       // a group box with `caption` on its edge; controls may lie in it
     TextBox,     // read-only text; `caption` names it
     StatusLine,  // a sunken status panel
+    Sunken,      // a sunken box; what follows it lies on the window, over it
 };
 
-// How a label's text stands in its box: at the top on the left unless told.
+// How a label's text stands in its box (at the top on the left unless told),
+// or an image's picture in its.
 enum LabelStyle : unsigned {
     kStandsOnBottom = 1,  // a box one line high: the text keeps its descenders
     kCentred = 2,
     kWraps = 4,
+    kFitsText = 8,   // as wide as its text, and never less high than its box
+    kOwnSize = 16,   // a picture at its own size from the top left, not fitted
 };
 
 inline constexpr int kDialogPoints = 8;  // the dialogs' face size
@@ -55,7 +59,7 @@ struct Control {
 struct DialogLayout {
     const char* name;          // the window's object name, which prefixes the page's ids
     const char* title;
-    float width, height;       // of the client, in twips
+    float width, height;       // of the client, in twips; of the whole window where it has no title bar
     bool closeBox;
     std::span<const Control> controls;  // a frame before what lies in it
 };
@@ -79,6 +83,9 @@ constexpr const Control& row(const DialogLayout& layout, std::string_view name) 
 
 namespace dialogs {
 using enum ControlKind;
+
+// What graphics/title.png shows, for those who cannot see it.
+inline constexpr const char* kTitlePictureName = "Skidpelt: a car on a road among animals and traffic cones";
 
 inline constexpr Control kSelectCarControls[] = {
     {.kind = List, .name = "File1", .left = 0, .top = 0, .width = 1935, .height = 2820, .caption = "Cars", .bare = true},
@@ -143,7 +150,7 @@ inline constexpr Control kAboutControls[] = {
     {.kind = Label, .name = "lblJoke", .left = 0, .top = 2295, .width = 4050, .height = 195, .style = kStandsOnBottom,
      .indent = 90},
     {.kind = Image, .name = "Image1", .left = 2250, .top = 0, .width = 2970, .height = 1605,
-     .caption = "Skidpelt: a car on a road among animals and traffic cones", .file = "graphics/title.png"},
+     .caption = kTitlePictureName, .file = "graphics/title.png"},
     {.kind = Button, .name = "Command1", .left = 4050, .top = 1980, .width = 1185, .height = 510, .caption = "OK"},
 };
 inline constexpr DialogLayout kAbout{"frmAbout", "About Skidpelt", 5265, 2490, false, kAboutControls};
@@ -156,6 +163,24 @@ inline constexpr Control kWinGameControls[] = {
     {.kind = Button, .name = "Command2", .left = 1380, .top = 2280, .width = 1215, .height = 495, .caption = "No"},
 };
 inline constexpr DialogLayout kWinGame{"frmWinGame", "You Won!!", 4695, 2835, false, kWinGameControls};
+
+// The splash has no title bar nor frame of the system's: its size is the
+// whole window's. Its lines sit on the window rather than in the sunken frame,
+// so a long one is not cut at the frame's edge.
+inline constexpr float kSplashFrameLeft = 150, kSplashFrameTop = 60;
+inline constexpr Control kSplashControls[] = {
+    {.kind = Sunken, .name = "Frame1", .left = kSplashFrameLeft, .top = kSplashFrameTop, .width = 7080, .height = 4050},
+    {.kind = Label, .name = "lblTitle", .left = kSplashFrameLeft + 5340, .top = kSplashFrameTop + 120, .width = 1695,
+     .height = 495, .style = kStandsOnBottom, .bare = true, .points = 24},
+    {.kind = Label, .name = "lblVersion", .left = kSplashFrameLeft + 5355, .top = kSplashFrameTop + 600, .width = 1725,
+     .height = 240, .style = kFitsText, .bare = true},
+    {.kind = Image, .name = "Image1", .left = kSplashFrameLeft + 90, .top = kSplashFrameTop + 810, .width = 5955,
+     .height = 3210, .caption = kTitlePictureName, .style = kOwnSize,
+     .file = "graphics/title.png"},
+    {.kind = Label, .name = "lblLoading", .left = kSplashFrameLeft + 6300, .top = kSplashFrameTop + 3780,
+     .width = 7380 - kSplashFrameLeft - 6300, .height = 240, .style = kFitsText, .bare = true},
+};
+inline constexpr DialogLayout kSplash{"frmSplash", "", 7380, 4245, false, kSplashControls};
 
 }  // namespace dialogs
 

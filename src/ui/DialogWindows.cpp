@@ -24,14 +24,6 @@ namespace skidpelt::ui {
 
 namespace {
 
-void classicLook(QWidget* w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    pal.setColor(QPalette::Button, QColor(192, 192, 192));
-    w->setPalette(pal);
-    w->setFont(classicFont(8));
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, float l, float t, float w, float h) {
     auto* lab = new QLabel(parent);
     lab->setObjectName(name);
@@ -43,10 +35,6 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, float l
     lab->setGeometry(pxRect(l, t, w, h));
     return lab;
 }
-
-// For a box one line high: the text stands on its bottom, so a face whose line is
-// taller than the box loses only the room above its capitals, never a descender.
-void standOnBottom(QLabel* l, Qt::Alignment horizontal = Qt::AlignLeft) { l->setAlignment(horizontal | Qt::AlignBottom); }
 
 void setText(QLabel* l, const std::string& text) {
     const QString t = qs(text);
@@ -64,17 +52,20 @@ void fixedClientSize(QWidget* w, float widthTwips, float heightTwips) {
     w->setFixedSize(px(widthTwips), px(heightTwips));
 }
 
-// What graphics/title.png shows, for those who cannot see it.
-QString titlePictureName() {
-    return QCoreApplication::translate("skidpelt", "Skidpelt: a car on a road among animals and traffic cones");
-}
-
 constexpr Qt::WindowFlags kWithCloseBox = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 constexpr Qt::WindowFlags kNoCloseBox =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 }  // namespace
+
+void classicLook(QWidget* window) {
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, rgb(layout::kWindowColour));
+    pal.setColor(QPalette::Button, rgb(layout::kWindowColour));
+    window->setPalette(pal);
+    window->setFont(classicFont(8));
+}
 
 QRect CaptionFrame::captionRect() const {
     if (title().isEmpty()) return {};
@@ -189,9 +180,7 @@ protected:
 
 QString caption(const frontend::Control& c) { return QCoreApplication::translate("skidpelt", c.caption); }
 
-}  // namespace
-
-QWidget* DialogWindow::make(const frontend::PlacedControl& c, QWidget* parent, const std::string& programFolder) {
+QWidget* makeControl(const frontend::PlacedControl& c, QWidget* parent, const std::string& programFolder) {
     using frontend::ControlKind;
     const frontend::Control& row = *c.row;
     const QString name = QString::fromStdString(c.name);
@@ -199,6 +188,8 @@ QWidget* DialogWindow::make(const frontend::PlacedControl& c, QWidget* parent, c
     switch (row.kind) {
         case ControlKind::Label: {
             QLabel* l = label(parent, name, caption(row), c.left, c.top, c.width, c.height);
+            // A box one line high has its text stand on its bottom, so a face whose line is
+            // taller than the box loses only the room above its capitals, never a descender.
             const Qt::Alignment across = row.style & frontend::kCentred ? Qt::AlignHCenter : Qt::AlignLeft;
             l->setAlignment(across | (row.style & frontend::kStandsOnBottom ? Qt::AlignBottom : Qt::AlignTop));
             l->setWordWrap((row.style & frontend::kWraps) != 0);
@@ -231,11 +222,15 @@ QWidget* DialogWindow::make(const frontend::PlacedControl& c, QWidget* parent, c
         }
         case ControlKind::Image: {
             QLabel* l = label(parent, name, QString(), c.left, c.top, c.width, c.height);
-            l->setAlignment(Qt::AlignCenter);
             l->setAccessibleName(caption(row));
             const QPixmap picture = loadPixmap(programFolder + "/" + row.file);
-            if (!picture.isNull())
-                l->setPixmap(picture.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            if (row.style & frontend::kOwnSize) {
+                if (!picture.isNull()) l->setPixmap(picture);
+            } else {
+                l->setAlignment(Qt::AlignCenter);
+                if (!picture.isNull())
+                    l->setPixmap(picture.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            }
             w = l;
             break;
         }
@@ -255,6 +250,12 @@ QWidget* DialogWindow::make(const frontend::PlacedControl& c, QWidget* parent, c
             w = l;
             break;
         }
+        case ControlKind::Sunken: {
+            auto* f = new QFrame(parent);
+            f->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            w = f;
+            break;
+        }
     }
     w->setObjectName(name);
     w->setGeometry(pxRect(c.left, c.top, c.width, c.height));
@@ -262,13 +263,22 @@ QWidget* DialogWindow::make(const frontend::PlacedControl& c, QWidget* parent, c
     return w;
 }
 
-void DialogWindow::build(const frontend::DialogLayout& layout, const std::string& programFolder) {
-    setObjectName(QString::fromLatin1(layout.name));
-    setWindowTitle(QCoreApplication::translate("skidpelt", layout.title));
+}  // namespace
+
+std::map<std::string, QWidget*> buildControls(QWidget* window, const frontend::DialogLayout& layout,
+                                              const std::string& programFolder) {
+    window->setObjectName(QString::fromLatin1(layout.name));
+    std::map<std::string, QWidget*> controls;
     for (const frontend::PlacedControl& c : frontend::placed(layout)) {
-        QWidget* parent = c.row->parent ? controls_.at(c.row->parent) : this;
-        controls_[c.name] = make(c, parent, programFolder);
+        QWidget* parent = c.row->parent ? controls.at(c.row->parent) : window;
+        controls[c.name] = makeControl(c, parent, programFolder);
     }
+    return controls;
+}
+
+void DialogWindow::build(const frontend::DialogLayout& layout, const std::string& programFolder) {
+    setWindowTitle(QCoreApplication::translate("skidpelt", layout.title));
+    controls_ = buildControls(this, layout, programFolder);
 }
 
 // --- Select Car ---
@@ -481,27 +491,16 @@ void WinGameWindow::refresh() {
 
 SplashScreen::SplashScreen(SplashWindow& model, const std::string& programFolder)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), model_(model) {
-    setObjectName(QStringLiteral("frmSplash"));
+    const auto& layout = frontend::dialogs::kSplash;
     classicLook(this);
     setAutoFillBackground(true);
-    setFixedSize(px(7380), px(4245));
-
-    // The labels sit on the window rather than in the frame so a long line is not cut at its edge.
-    constexpr float fl = 150, ft = 60;
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    frame->setGeometry(pxRect(fl, ft, 7080, 4050));
-
-    title_ = label(this, QStringLiteral("lblTitle"), QString(), fl + 5340, ft + 120, 1695, 495);
-    title_->setFont(classicFont(24));
-    standOnBottom(title_);
-    version_ = label(this, QStringLiteral("lblVersion"), QString(), fl + 5355, ft + 600, 1725, 240);
-    auto* picture = label(this, QStringLiteral("Image1"), QString(), fl + 90, ft + 810, 5955, 3210);
-    picture->setAccessibleName(titlePictureName());
-    const QPixmap title = loadPixmap(programFolder + "/graphics/title.png");
-    if (!title.isNull()) picture->setPixmap(title);
-    loading_ = label(this, QStringLiteral("lblLoading"), QString(), fl + 6300, ft + 3780, 7380 - fl - 6300, 240);
+    setFixedSize(px(layout.width), px(layout.height));
+    const auto controls = buildControls(this, layout, programFolder);
+    title_ = static_cast<QLabel*>(controls.at("lblTitle"));
+    version_ = static_cast<QLabel*>(controls.at("lblVersion"));
+    loading_ = static_cast<QLabel*>(controls.at("lblLoading"));
+    for (const frontend::PlacedControl& c : frontend::placed(layout))
+        if (c.row->style & frontend::kFitsText) fitted_.push_back({static_cast<QLabel*>(controls.at(c.name)), px(c.height)});
 
     if (const QScreen* scr = QGuiApplication::primaryScreen()) {
         QRect r(QPoint(), size());
@@ -513,11 +512,10 @@ SplashScreen::SplashScreen(SplashWindow& model, const std::string& programFolder
 
 void SplashScreen::refresh() {
     setText(title_, model_.titleLine);
-    // These two are as wide as their text, and a row high so a descender is not cut.
-    for (auto [l, text] : {std::pair{version_, &model_.versionLine}, std::pair{loading_, &model_.loadingLine}}) {
-        setText(l, *text);
-        l->resize(l->sizeHint().width(), std::max(l->sizeHint().height(), px(240)));
-    }
+    setText(version_, model_.versionLine);
+    setText(loading_, model_.loadingLine);
+    // As wide as their text, and never less high than their row, so a descender is not cut.
+    for (auto [l, height] : fitted_) l->resize(l->sizeHint().width(), std::max(l->sizeHint().height(), height));
 }
 
 }  // namespace skidpelt::ui

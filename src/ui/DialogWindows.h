@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/DialogLayouts.h"
 #include "game/Dialogs.h"
@@ -71,8 +73,6 @@ protected:
     }
 
 private:
-    QWidget* make(const frontend::PlacedControl& c, QWidget* parent, const std::string& programFolder);
-
     std::map<std::string, QWidget*> controls_;
     InputSink sink_;
     bool finished_ = false;
@@ -169,7 +169,16 @@ private:
     QLabel* title_ = nullptr;
     QLabel* version_ = nullptr;
     QLabel* loading_ = nullptr;
+    std::vector<std::pair<QLabel*, int>> fitted_;  // and the least height each keeps
 };
+
+// The dialog face and the windows' grey, for a window and all it holds.
+void classicLook(QWidget* window);
+
+// The controls of `layout` on `window`, by their names. An image's picture is
+// read from `programFolder`.
+std::map<std::string, QWidget*> buildControls(QWidget* window, const frontend::DialogLayout& layout,
+                                              const std::string& programFolder = {});
 
 // The window of a modal dialog's model.
 std::unique_ptr<DialogWindow> makeDialogWindow(ModalDialog dialog, const std::string& programFolder, InputSink sink,

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/MainWindowLayout.h"
 #include "ui/Accessible.h"
 #include "ui/DialogWindows.h"
 #include "ui/InputHub.h"
@@ -22,6 +23,12 @@
 #include "ui/Twips.h"
 
 namespace skidpelt::ui {
+
+namespace {
+
+QString text(const char* caption) { return QCoreApplication::translate("skidpelt", caption); }
+
+}  // namespace
 
 Playfield::Playfield(const Screen& screen, QWidget* parent) : QWidget(parent), screen_(screen) {
     setObjectName(QStringLiteral("Playfield"));
@@ -97,37 +104,38 @@ MainWindow::MainWindow(const Game& game, InputHub* hub, WatchControls* watch)
     setObjectName(QStringLiteral("frmSkidpelt"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    pal.setColor(QPalette::Button, QColor(192, 192, 192));
-    setPalette(pal);
-    setFont(classicFont(8));
+    classicLook(this);
 
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false);
-    QMenu* file = bar->addMenu(tr("&File"));
-    using replay::MenuCommand;
-    actNew_ = addMenuAction(file, tr("&New Game"), QKeySequence(Qt::CTRL | Qt::Key_N), MenuCommand::NewGame);
-    actExit_ = addMenuAction(file, tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_E), MenuCommand::Exit);
-    QMenu* options = bar->addMenu(tr("&Options"));
-    actMusic_ = addMenuAction(options, tr("&Music"), QKeySequence(Qt::Key_F2), MenuCommand::Music);
-    actSound_ = addMenuAction(options, tr("&Sound"), QKeySequence(Qt::Key_F3), MenuCommand::Sound);
-    actPause_ = addMenuAction(options, tr("&Pause"), QKeySequence(Qt::Key_F4), MenuCommand::Pause);
-    for (QAction* a : {actMusic_, actSound_, actPause_}) a->setCheckable(true);
-    QMenu* help = bar->addMenu(tr("&Help"));
-    actAbout_ = addMenuAction(help, tr("&About"), QKeySequence(), MenuCommand::About);
+    for (const frontend::Menu& m : frontend::mainwindow::kMenus) {
+        QMenu* menu = bar->addMenu(text(m.caption));
+        menu->setObjectName(QString::fromLatin1(m.name));
+        for (const frontend::MenuItem& item : m.items) {
+            QAction* a = addMenuAction(menu, text(item.caption), QKeySequence(QString::fromLatin1(item.shortcut)),
+                                       item.command);
+            a->setObjectName(QString::fromLatin1(item.name));
+            a->setCheckable(item.checkable);
+            actions_[static_cast<std::size_t>(item.command)] = a;
+        }
+    }
 
     playfield_ = new Playfield(game_.screen, this);
     setCentralWidget(playfield_);
 
-    frame1_ = new CaptionFrame(tr("Status"), playfield_);
+    frame1_ = new CaptionFrame(text(frontend::mainwindow::kStatusCaption), playfield_);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setAutoFillBackground(true);
     frame1_->setGeometry(pxRect(layout::kFrame1));
-    gauge1_ = new NeedleGauge(tr("Speed"), {"0", "15", "30", "45", "60"}, frame1_);
+    const auto gauge = [this](const frontend::mainwindow::GaugeFace& face) {
+        QStringList marks;
+        for (const char* m : face.marks) marks << QString::fromLatin1(m);
+        return new NeedleGauge(text(face.caption), marks, frame1_);
+    };
+    gauge1_ = gauge(frontend::mainwindow::kSpeedFace);
     gauge1_->setObjectName(QStringLiteral("Gauge1"));
     gauge1_->setGeometry(pxRect(layout::kGauge1));
-    gauge2_ = new NeedleGauge(tr("Damage"), {"0%", "25%", "50%", "75%", "100%"}, frame1_);
+    gauge2_ = gauge(frontend::mainwindow::kDamageFace);
     gauge2_->setObjectName(QStringLiteral("Gauge2"));
     gauge2_->setGeometry(pxRect(layout::kGauge2));
 
@@ -137,7 +145,7 @@ MainWindow::MainWindow(const Game& game, InputHub* hub, WatchControls* watch)
     statusBar_->setGeometry(pxRect(layout::kStatusBar));
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         auto* l = new QLabel(statusBar_);
-        l->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        l->setObjectName(QString::fromLatin1(frontend::mainwindow::kPanelName) + QString::number(i + 1));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setIndent(2);
         l->setGeometry(px(static_cast<float>(i) * layout::kPanelWidth), 0, px(layout::kPanelWidth),
@@ -199,9 +207,9 @@ void MainWindow::refresh() {
     gauge1_->setValue(s.speedGauge.value);
     gauge2_->setRange(s.damageGauge.minimum, s.damageGauge.maximum);
     gauge2_->setValue(s.damageGauge.value);
-    actMusic_->setChecked(s.musicChecked);
-    actSound_->setChecked(s.soundChecked);
-    actPause_->setChecked(s.pauseChecked);
+    musicAction()->setChecked(s.musicChecked);
+    soundAction()->setChecked(s.soundChecked);
+    pauseAction()->setChecked(s.pauseChecked);
 
     static const std::string kNoBanner;
     const std::string& banner = s.banner.visible ? s.banner.text : kNoBanner;

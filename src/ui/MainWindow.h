@@ -86,12 +86,13 @@ public:
     NeedleGauge* speedGauge() const { return gauge1_; }
     NeedleGauge* damageGauge() const { return gauge2_; }
     QLabel* panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
-    QAction* newGameAction() const { return actNew_; }
-    QAction* exitAction() const { return actExit_; }
-    QAction* musicAction() const { return actMusic_; }
-    QAction* soundAction() const { return actSound_; }
-    QAction* pauseAction() const { return actPause_; }
-    QAction* aboutAction() const { return actAbout_; }
+    QAction* action(replay::MenuCommand command) const { return actions_.at(static_cast<std::size_t>(command)); }
+    QAction* newGameAction() const { return action(replay::MenuCommand::NewGame); }
+    QAction* exitAction() const { return action(replay::MenuCommand::Exit); }
+    QAction* musicAction() const { return action(replay::MenuCommand::Music); }
+    QAction* soundAction() const { return action(replay::MenuCommand::Sound); }
+    QAction* pauseAction() const { return action(replay::MenuCommand::Pause); }
+    QAction* aboutAction() const { return action(replay::MenuCommand::About); }
 
     void centreOnScreen();
 
@@ -117,8 +118,7 @@ private:
     NeedleGauge* gauge2_ = nullptr;
     QWidget* statusBar_ = nullptr;
     std::array<QLabel*, 5> panels_{};
-    QAction *actNew_ = nullptr, *actExit_ = nullptr, *actMusic_ = nullptr, *actSound_ = nullptr,
-            *actPause_ = nullptr, *actAbout_ = nullptr;
+    std::array<QAction*, replay::kMenuCommands> actions_{};
     // The texts last handed to Qt, so that an unchanged one is compared, not rebuilt.
     struct ShownTexts {
         std::string caption;

@@ -2,19 +2,14 @@
 
 #include <QAbstractButton>
 #include <QIcon>
-#include <QPalette>
 
-#include "ui/Fonts.h"
+#include "ui/DialogWindows.h"
 
 namespace skidpelt::ui {
 
 GameMessageBox::GameMessageBox(const QString& title, const QString& text, StandardButtons buttons, QWidget* parent)
     : QMessageBox(NoIcon, title, text, buttons, parent) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    pal.setColor(QPalette::Button, QColor(192, 192, 192));
-    setPalette(pal);
-    setFont(classicFont(8));
+    classicLook(this);
 }
 
 void GameMessageBox::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "ui/Fonts.h"
+#include "ui/Twips.h"
 
 namespace skidpelt::ui {
 
@@ -100,7 +101,7 @@ NeedleGauge::Layout NeedleGauge::dialLayout() const {
 void NeedleGauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillRect(rect(), QColor(192, 192, 192));
+    p.fillRect(rect(), rgb(layout::kWindowColour));
     p.setFont(font_);
     const Layout l = dialLayout();
 

@@ -16,8 +16,6 @@ namespace skidpelt::ui {
 
 namespace {
 
-QColor rgb(std::uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
-
 const QRect kClient(0, 0, px(layout::kClientWidth), px(layout::kClientHeight));
 
 QRect spriteRect(const Sprite& s) {
