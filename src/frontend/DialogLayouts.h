@@ -37,6 +37,9 @@ enum LabelStyle : unsigned {
 };
 
 inline constexpr int kDialogPoints = 8;  // the dialogs' face size
+inline constexpr int kBannerPoints = 18;  // the playfield's banner
+// A point size on a 96-dpi screen in pixels, rounded half up as Windows rounds it.
+constexpr int pixelsFor(int points) { return (points * 96 + 36) / 72; }
 
 struct Control {
     ControlKind kind;

@@ -86,9 +86,6 @@ const Faces& faces() {
     return loaded;
 }
 
-// Windows rounds a point size to pixels half up.
-int pixelsFor(int pointSize) { return (pointSize * 96 + 36) / 72; }
-
 }  // namespace
 
 QFont classicFont(int pointSize) {
@@ -102,7 +99,7 @@ QFont classicFont(int pointSize) {
     }
     if (!f.scalable.isEmpty()) {
         QFont font(f.scalable);
-        font.setPixelSize(pixelsFor(pointSize));
+        font.setPixelSize(frontend::pixelsFor(pointSize));
         // Light hinting keeps the design's advances, so widths do not change with
         // the desktop's hinting setting.
         font.setHintingPreference(QFont::PreferVerticalHinting);

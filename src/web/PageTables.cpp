@@ -2,7 +2,8 @@
 // core (event kinds, window ids, menu commands, the pad's meanings, the frame's
 // fields, the playfield's layout, the keys it names), read from the headers the
 // game is built from, so that the page never keeps a copy of its own.
-//   skidpelt-page-tables OUT.js          the module
+//   skidpelt-page-tables OUT.js OUT.css  the module, and the custom properties
+//                                        the page's style sheet draws with
 //   skidpelt-page-tables --sample-frame  a frame of a known screen, as JSON, for
 //                                        the page's reader to be held to
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "frontend/DialogLayouts.h"
 #include "frontend/KeyTable.h"
+#include "frontend/MainWindowLayout.h"
 #include "frontend/PadMapping.h"
 #include "game/GameState.h"
 #include "game/Screen.h"
@@ -77,6 +79,7 @@ constexpr int num(E e) {
 }
 
 std::string dialogTables();
+std::string mainWindowTable();
 
 std::string module() {
     std::string out =
@@ -187,6 +190,8 @@ std::string module() {
                .colour("vergeColour", l::kVergeColour)
                .colour("bannerColour", l::kBannerColour)
                .add("speciesRows", kSpeciesCodes)
+               .add("dialogPixels", frontend::pixelsFor(frontend::kDialogPoints))
+               .add("bannerPixels", frontend::pixelsFor(frontend::kBannerPoints))
                .str();
 
     // What the page holds a file it is given to, before the core reads it.
@@ -195,6 +200,7 @@ std::string module() {
                .add("replayBytes", static_cast<int>(replay::kMaxReplayBytes))
                .str();
     out += dialogTables();
+    out += mainWindowTable();
     return out;
 }
 
@@ -211,6 +217,7 @@ std::string dialogTables() {
             case ControlKind::Frame: return "Frame";
             case ControlKind::TextBox: return "TextBox";
             case ControlKind::StatusLine: return "StatusLine";
+            case ControlKind::Sunken: return "Sunken";
         }
         return "";
     };
@@ -221,6 +228,7 @@ std::string dialogTables() {
         return std::string(b);
     };
     const std::pair<web::WindowKind, const frontend::DialogLayout*> windows[] = {
+        {web::WindowKind::Splash, &frontend::dialogs::kSplash},
         {web::WindowKind::SelectCar, &frontend::dialogs::kSelectCar},
         {web::WindowKind::RoundOver, &frontend::dialogs::kRoundOver},
         {web::WindowKind::Cheat, &frontend::dialogs::kCheat},
@@ -236,13 +244,17 @@ std::string dialogTables() {
             if (r.style & frontend::kStandsOnBottom) style += " bottom";
             if (r.style & frontend::kCentred) style += " centre";
             if (r.style & frontend::kWraps) style += " wrap";
+            if (r.style & frontend::kFitsText) style += " fit";
+            if (r.style & frontend::kOwnSize) style += " own";
             controls += "    { kind: '" + std::string(kindName(r.kind)) + "', name: " + quoted(c.name) +
                         ", id: " + quoted(c.pageId) + ", left: " + number(c.left) + ", top: " + number(c.top) +
                         ", width: " + number(c.width) + ", height: " + number(c.height) + ", caption: " +
                         quoted(r.caption) + ", style: " + quoted(style.empty() ? "" : style.substr(1)) +
                         ", parent: " + (r.parent ? quoted(r.parent) : std::string("null")) +
                         ", file: " + (r.file ? quoted(r.file) : std::string("null")) +
-                        ", points: " + std::to_string(r.points) + ", indent: " + number(r.indent) + " },\n";
+                        ", points: " + std::to_string(r.points) +
+                        ", pixels: " + std::to_string(frontend::pixelsFor(r.points)) + ", indent: " + number(r.indent) +
+                        " },\n";
         }
         controls += "  ]";
         t.raw(std::to_string(num(kind)), "{ name: " + quoted(layout->name) + ", title: " + quoted(layout->title) +
@@ -251,6 +263,89 @@ std::string dialogTables() {
                                               (layout->closeBox ? "true" : "false") + ", controls: " + controls + " }");
     }
     return t.str();
+}
+
+// The main window's menus, status caption, gauges and panels. The menus'
+// checks and the gauges' ranges are those of the screen before the core first
+// writes them.
+std::string mainWindowTable() {
+    const auto quoted = [](std::string_view v) { return Table("").text("", v).members().front().second; };
+    const Screen screen;
+    const auto checked = [&](replay::MenuCommand c) {
+        switch (c) {
+            case replay::MenuCommand::Music: return screen.musicChecked;
+            case replay::MenuCommand::Sound: return screen.soundChecked;
+            case replay::MenuCommand::Pause: return screen.pauseChecked;
+            default: return false;
+        }
+    };
+    std::string menus = "[\n";
+    for (const frontend::Menu& m : frontend::mainwindow::kMenus) {
+        menus += "    { name: " + quoted(m.name) + ", caption: " + quoted(m.caption) + ", items: [\n";
+        for (const frontend::MenuItem& i : m.items)
+            menus += "      { name: " + quoted(i.name) + ", caption: " + quoted(i.caption) +
+                     ", command: " + std::to_string(num(i.command)) + ", shortcut: " + quoted(i.shortcut) +
+                     ", checkable: " + (i.checkable ? "true" : "false") +
+                     ", checked: " + (checked(i.command) ? "true" : "false") + " },\n";
+        menus += "    ] },\n";
+    }
+    menus += "  ]";
+    const auto gauge = [&](const frontend::mainwindow::GaugeFace& face, const GaugeModel& g) {
+        std::string marks;
+        for (const char* m : face.marks) marks += (marks.empty() ? "" : ", ") + quoted(m);
+        return "{ caption: " + quoted(face.caption) + ", marks: [" + marks + "], min: " + std::to_string(g.minimum) +
+               ", max: " + std::to_string(g.maximum) + ", value: " + std::to_string(g.value) + " }";
+    };
+    return Table("MainWindow")
+        .raw("menus", menus)
+        .text("statusCaption", frontend::mainwindow::kStatusCaption)
+        .raw("gauges", "{ 1: " + gauge(frontend::mainwindow::kSpeedFace, screen.speedGauge) +
+                           ", 2: " + gauge(frontend::mainwindow::kDamageFace, screen.damageGauge) + " }")
+        .text("panelName", frontend::mainwindow::kPanelName)
+        .add("panels", static_cast<int>(screen.panels.size()))
+        .str();
+}
+
+// What skidpelt.css takes from the layout, as custom properties in CSS
+// pixels: the main window's parts, its colours and its faces. Ready before
+// the page's first paint, which the modules are not.
+std::string styleSheet() {
+    std::string out =
+        "/* Generated by the build from the game's C++ (src/web/PageTables.cpp): edit the\n"
+        "   headers it reads, never this file. */\n:root {\n";
+    const auto prop = [&](std::string_view name, const std::string& value) {
+        out += "  --" + std::string(name) + ": " + value + ";\n";
+    };
+    const auto pixels = [](double twips) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%gpx", twips / kTwipsPerPixel);
+        return std::string(b);
+    };
+    const auto rect = [&](std::string_view name, const RectF& r) {
+        const std::string n(name);
+        prop(n + "-left", pixels(r.left));
+        prop(n + "-top", pixels(r.top));
+        prop(n + "-width", pixels(r.width));
+        prop(n + "-height", pixels(r.height));
+    };
+    const auto colour = [](std::uint32_t rgb) {
+        char b[16];
+        std::snprintf(b, sizeof b, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
+        return std::string(b);
+    };
+    namespace l = layout;
+    prop("client-width", pixels(l::kClientWidth));
+    prop("client-height", pixels(l::kClientHeight));
+    rect("frame1", l::kFrame1);
+    rect("gauge1", l::kGauge1);
+    rect("gauge2", l::kGauge2);
+    rect("status-bar", l::kStatusBar);
+    prop("panel-width", pixels(l::kPanelWidth));
+    prop("window-colour", colour(l::kWindowColour));
+    prop("banner-colour", colour(l::kBannerColour));
+    prop("dialog-font", std::to_string(frontend::pixelsFor(frontend::kDialogPoints)) + "px");
+    prop("banner-font", std::to_string(frontend::pixelsFor(frontend::kBannerPoints)) + "px");
+    return out + "}\n";
 }
 
 // A screen with every part of the frame in use, at values no field shares.
@@ -306,22 +401,28 @@ std::string sampleFrame() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: skidpelt-page-tables OUT.js | --sample-frame\n", stderr);
-        return 2;
+namespace {
+
+bool write(const char* path, const std::string& text) {
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) {
+        std::perror(path);
+        return false;
     }
-    const std::string arg = argv[1];
-    if (arg == "--sample-frame") {
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--sample-frame") {
         std::fputs(sampleFrame().c_str(), stdout);
         return 0;
     }
-    std::FILE* f = std::fopen(arg.c_str(), "w");
-    if (!f) {
-        std::perror(arg.c_str());
-        return 1;
+    if (argc != 3) {
+        std::fputs("usage: skidpelt-page-tables OUT.js OUT.css | --sample-frame\n", stderr);
+        return 2;
     }
-    const std::string text = module();
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok ? 0 : 1;
+    return write(argv[1], module()) && write(argv[2], styleSheet()) ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "disk/Files.h"
+#include "frontend/MainWindowLayout.h"
 #include "game/Dialogs.h"
 
 namespace skidpelt::web {
@@ -14,7 +15,14 @@ namespace skidpelt::web {
 namespace {
 
 // The page's ids of the controls the core writes.
-constexpr std::array<const char*, 5> kPanels{"Panel1", "Panel2", "Panel3", "Panel4", "Panel5"};
+const std::array<std::string, std::tuple_size_v<decltype(Screen::panels)>>& panelIds() {
+    static const auto ids = [] {
+        std::array<std::string, std::tuple_size_v<decltype(Screen::panels)>> out;
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = frontend::mainwindow::kPanelName + std::to_string(i + 1);
+        return out;
+    }();
+    return ids;
+}
 constexpr std::array<const char*, 5> kCarValues{"frmSelectCar-Label2", "frmSelectCar-Label4", "frmSelectCar-Label6",
                                                 "frmSelectCar-Label8", "frmSelectCar-Label10"};
 
@@ -427,7 +435,7 @@ void WebPlatform::refresh() {
             caption_ = s.caption;
             sk_set_caption(caption_.c_str());
         }
-        for (std::size_t i = 0; i < kPanels.size(); ++i) setText(WindowKind::Main, kPanels[i], s.panels[i]);
+        for (std::size_t i = 0; i < s.panels.size(); ++i) setText(WindowKind::Main, panelIds()[i], s.panels[i]);
         const auto gauge = [](int which, const GaugeModel& m, std::array<int, 3>& shown) {
             const std::array<int, 3> now{m.minimum, m.maximum, m.value};
             if (now == shown) return;
@@ -437,7 +445,10 @@ void WebPlatform::refresh() {
         gauge(1, s.speedGauge, speedGauge_);
         gauge(2, s.damageGauge, damageGauge_);
         const std::array<int, 3> checks{s.musicChecked, s.soundChecked, s.pauseChecked};
-        static constexpr std::array<const char*, 3> kChecks{"mnuMusic", "mnuSound", "mnuPause"};
+        using frontend::mainwindow::itemOf;
+        static constexpr std::array<const char*, 3> kChecks{itemOf(replay::MenuCommand::Music).name,
+                                                            itemOf(replay::MenuCommand::Sound).name,
+                                                            itemOf(replay::MenuCommand::Pause).name};
         for (std::size_t i = 0; i < checks.size(); ++i) {
             if (checks[i] == checks_[i]) continue;
             checks_[i] = checks[i];
