@@ -18,15 +18,17 @@
 
 namespace skidpelt::frontend {
 
-// Written by the renderer front to back; `rendered` says how far, and what lies
-// below it never changes again, so the audio thread reads it without a lock.
+// Written by the renderer front to back, a block at a time, each block
+// compressed without loss as it is written: the rendition of a round's tune
+// would take 15 MB as it is, and takes about half that. `rendered` says how
+// far; what lies below it never changes again, so the audio thread reads it
+// without a lock.
 struct Rendition {
-    Rendition(std::uint64_t tuneFrames, std::uint64_t room)
-        : endFrame(tuneFrames), capacity(room), pcm(new std::int16_t[2 * room]) {}
+    Rendition(std::uint64_t tuneFrames, std::uint64_t room);
     const std::uint64_t endFrame;  // the tune's own length; after it, its ringing
     const std::uint64_t capacity;
-    // Stereo, left first. Left uninitialised: only what is rendered takes memory.
-    const std::unique_ptr<std::int16_t[]> pcm;
+    // Sized once, for every block the room can hold; each filled before `rendered` passes it.
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
     std::atomic<std::uint64_t> rendered{0};
     std::atomic<bool> complete{false};  // nothing more will be written
     std::atomic<bool> cancelled{false};
@@ -56,6 +58,181 @@ constexpr float kGone = 1e-5f;          // -100 dB
 constexpr int kChunkFrames = 4096;
 // The first frames of a tune come in small pieces, so that its start plays at once.
 constexpr int kFirstChunkFrames = 512;
+
+// --- Renditions kept small -------------------------------------------------
+// A block is one chunk of the renderer's: the first kFirstChunkFrames frames,
+// then kChunkFrames each. Stereo goes in as mid and side, each channel as the
+// residual of the best of four fixed polynomial predictors, Rice-coded in
+// partitions with a parameter each: the same samples come back, bit for bit.
+
+std::uint64_t blockStart(std::uint64_t block) {
+    return block == 0 ? 0 : kFirstChunkFrames + (block - 1) * kChunkFrames;
+}
+std::uint64_t blockOf(std::uint64_t frame) {
+    return frame < kFirstChunkFrames ? 0 : 1 + (frame - kFirstChunkFrames) / kChunkFrames;
+}
+
+constexpr int kPartition = 256;
+constexpr int kRiceBits = 5;
+constexpr std::uint32_t kEscape = 32;  // a quotient this long is followed by the value itself
+
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void put(std::uint32_t value, int bits) {
+        acc_ = acc_ << bits | value;
+        n_ += bits;
+        while (n_ >= 8) {
+            n_ -= 8;
+            out_.push_back(std::uint8_t(acc_ >> n_));
+        }
+    }
+    void flush() {
+        if (n_ > 0) out_.push_back(std::uint8_t(acc_ << (8 - n_)));
+        n_ = 0;
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+    std::uint64_t acc_ = 0;
+    int n_ = 0;
+};
+
+class BitReader {
+public:
+    explicit BitReader(const std::uint8_t* data) : data_(data) { refill(); }
+    std::uint32_t get(int bits) {
+        const auto v = std::uint32_t(cache_ >> (64 - bits));
+        cache_ <<= bits;
+        have_ -= bits;
+        refill();
+        return v;
+    }
+    std::uint32_t rice(int k) {
+        const std::uint64_t ones = ~cache_;
+        const int q = std::min(ones ? __builtin_clzll(ones) : 64, int(kEscape));
+        if (q == int(kEscape)) {
+            get(q);
+            return get(32);
+        }
+        cache_ <<= q + 1;
+        have_ -= q + 1;
+        refill();
+        return k ? std::uint32_t(q) << k | get(k) : std::uint32_t(q);
+    }
+
+private:
+    void refill() {
+        while (have_ <= 56) {
+            cache_ |= std::uint64_t(*data_++) << (56 - have_);
+            have_ += 8;
+        }
+    }
+    const std::uint8_t* data_;
+    std::uint64_t cache_ = 0;
+    int have_ = 0;
+};
+
+std::uint32_t zigzag(std::int32_t v) { return std::uint32_t(v) << 1 ^ std::uint32_t(v >> 31); }
+std::int32_t unzigzag(std::uint32_t u) { return std::int32_t(u >> 1) ^ -std::int32_t(u & 1); }
+
+std::int32_t residual(const std::int32_t* x, int i, int order) {
+    switch (order) {
+        case 0: return x[i];
+        case 1: return x[i] - x[i - 1];
+        case 2: return x[i] - 2 * x[i - 1] + x[i - 2];
+        default: return x[i] - 3 * x[i - 1] + 3 * x[i - 2] - x[i - 3];
+    }
+}
+std::int32_t predicted(const std::int32_t* x, int i, int order) {
+    switch (order) {
+        case 0: return 0;
+        case 1: return x[i - 1];
+        case 2: return 2 * x[i - 1] - x[i - 2];
+        default: return 3 * x[i - 1] - 3 * x[i - 2] + x[i - 3];
+    }
+}
+
+void encodeChannel(BitWriter& w, const std::int32_t* x, int n) {
+    // The order whose residual is smallest; the first samples go as they are.
+    int order = 0;
+    std::uint64_t best = ~std::uint64_t(0);
+    for (int o = 0; o <= 3 && o <= n; ++o) {
+        std::uint64_t sum = 0;
+        for (int i = o; i < n; ++i) sum += std::uint64_t(std::abs(residual(x, i, o)));
+        if (sum < best) best = sum, order = o;
+    }
+    w.put(std::uint32_t(order), 2);
+    for (int i = 0; i < order; ++i) w.put(zigzag(x[i]), 18);
+    for (int from = order; from < n; from += kPartition) {
+        const int to = std::min(n, from + kPartition);
+        std::uint64_t sum = 0;
+        for (int i = from; i < to; ++i) sum += zigzag(residual(x, i, order));
+        int k = 0;
+        while (k < 24 && (std::uint64_t(to - from) << (k + 1)) < sum) ++k;
+        w.put(std::uint32_t(k), kRiceBits);
+        for (int i = from; i < to; ++i) {
+            const std::uint32_t u = zigzag(residual(x, i, order));
+            const std::uint32_t q = u >> k;
+            if (q >= kEscape) {
+                w.put(0xffffffffu, int(kEscape));
+                w.put(u, 32);
+                continue;
+            }
+            w.put((1u << q) - 1, int(q));
+            w.put(0, 1);
+            if (k) w.put(u & ((1u << k) - 1), k);
+        }
+    }
+}
+
+void decodeChannel(BitReader& r, std::int32_t* x, int n) {
+    const int order = int(r.get(2));
+    for (int i = 0; i < order && i < n; ++i) x[i] = unzigzag(r.get(18));
+    for (int from = order; from < n; from += kPartition) {
+        const int to = std::min(n, from + kPartition);
+        const int k = int(r.get(kRiceBits));
+        for (int i = from; i < to; ++i) x[i] = predicted(x, i, order) + unzigzag(r.rice(k));
+    }
+}
+
+// Interleaved stereo in, a block out: its frame count, then mid and side.
+std::unique_ptr<std::uint8_t[]> encodeBlock(const std::int16_t* pcm, int frames, std::vector<std::uint8_t>& scratch) {
+    thread_local std::vector<std::int32_t> mid, side;
+    mid.resize(std::size_t(frames));
+    side.resize(std::size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        const std::int32_t l = pcm[2 * i], r = pcm[2 * i + 1];
+        mid[std::size_t(i)] = (l + r) >> 1;
+        side[std::size_t(i)] = l - r;
+    }
+    scratch.clear();
+    BitWriter w(scratch);
+    w.put(std::uint32_t(frames), 16);
+    encodeChannel(w, mid.data(), frames);
+    encodeChannel(w, side.data(), frames);
+    w.flush();
+    // The reader looks up to eight bytes ahead.
+    scratch.insert(scratch.end(), 8, 0);
+    auto out = std::make_unique_for_overwrite<std::uint8_t[]>(scratch.size());
+    std::memcpy(out.get(), scratch.data(), scratch.size());
+    return out;
+}
+
+// Into `pcm`, room for kChunkFrames frames; returns the block's frame count.
+int decodeBlock(const std::uint8_t* block, std::int16_t* pcm) {
+    std::int32_t mid[kChunkFrames], side[kChunkFrames];
+    BitReader r(block);
+    const int frames = int(r.get(16));
+    decodeChannel(r, mid, frames);
+    decodeChannel(r, side, frames);
+    for (int i = 0; i < frames; ++i) {
+        const std::int32_t s = side[i], m = mid[i] << 1 | (s & 1);
+        pcm[2 * i] = std::int16_t((m + s) >> 1);
+        pcm[2 * i + 1] = std::int16_t((m - s) >> 1);
+    }
+    return frames;
+}
 
 std::vector<std::string> split(const std::string& paths) {
     std::vector<std::string> out;
@@ -141,6 +318,9 @@ bool soundsAlikeEachTime(const Sequence& tune) {
 
 }  // namespace
 
+Rendition::Rendition(std::uint64_t tuneFrames, std::uint64_t room)
+    : endFrame(tuneFrames), capacity(room), blocks(room ? blockOf(room - 1) + 1 : 0) {}
+
 SoundFontChoice soundFontsToTry() {
     const char* env = std::getenv("SDL_SOUNDFONTS");
     if (env && *env) return {split(env), true};
@@ -148,6 +328,9 @@ SoundFontChoice soundFontsToTry() {
              "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"},
             false};
 }
+
+MusicBus::Stream::Stream(std::shared_ptr<Rendition> r)
+    : from(std::move(r)), pcm(std::make_unique_for_overwrite<std::int16_t[]>(2 * kChunkFrames)) {}
 
 MusicBus::MusicBus(int frameRate, int channels, std::function<void()> ended)
     : rate_(frameRate), channels_(channels), ended_(std::move(ended)), left_(kChunkFrames), right_(kChunkFrames) {
@@ -406,6 +589,8 @@ void MusicBus::reloadFont() {
 
 void MusicBus::renderTune(Rendition& r, const Sequence& tune) {
     std::vector<float> left(kChunkFrames), right(kChunkFrames);
+    std::vector<std::int16_t> pcm(2 * kChunkFrames);
+    std::vector<std::uint8_t> packed;
     std::uint64_t position = 0, quiet = 0;
     std::size_t next = 0;
     const auto quietLimit = std::uint64_t(kQuietSeconds * rate_);
@@ -431,9 +616,10 @@ void MusicBus::renderTune(Rendition& r, const Sequence& tune) {
         }
         const std::uint64_t base = r.rendered.load(std::memory_order_relaxed);
         for (int i = 0; i < filled; ++i) {
-            r.pcm[2 * (base + std::uint64_t(i))] = toStored(left[std::size_t(i)]);
-            r.pcm[2 * (base + std::uint64_t(i)) + 1] = toStored(right[std::size_t(i)]);
+            pcm[2 * std::size_t(i)] = toStored(left[std::size_t(i)]);
+            pcm[2 * std::size_t(i) + 1] = toStored(right[std::size_t(i)]);
         }
+        r.blocks[blockOf(base)] = encodeBlock(pcm.data(), filled, packed);
         r.rendered.store(base + std::uint64_t(filled), std::memory_order_release);
         {
             std::lock_guard lock(progressMutex_);
@@ -507,7 +693,7 @@ void MusicBus::start() {
         if (ringing_.size() >= 4) ringing_.erase(ringing_.begin());
         ringing_.push_back(std::move(lead_));
     }
-    lead_ = Stream{timesStarted_ == 0 ? first_ : repeat_};
+    lead_ = Stream(timesStarted_ == 0 ? first_ : repeat_);
     hasLead_ = true;
     ++timesStarted_;
     state_ = State::Playing;
@@ -573,19 +759,33 @@ bool MusicBus::add(Stream& s, int frames) {
         have = r.rendered.load(std::memory_order_acquire);
     }
     const int n = int(std::min<std::uint64_t>(std::uint64_t(frames), have > s.at ? have - s.at : 0));
-    const std::int16_t* pcm = r.pcm.get() + 2 * s.at;
-    if (s.fading) {
-        const float step = float(std::exp(-1.0 / (kLetGoSeconds * rate_)));
-        for (int i = 0; i < n; ++i) {
-            left_[std::size_t(i)] += fromStored(pcm[2 * i]) * s.gain;
-            right_[std::size_t(i)] += fromStored(pcm[2 * i + 1]) * s.gain;
-            s.gain *= step;
+    const float step = s.fading ? float(std::exp(-1.0 / (kLetGoSeconds * rate_))) : 1.0f;
+    for (int done = 0; done < n;) {
+        // The block that holds the stream's place, decoded once for all the buffers it spans.
+        const std::uint64_t at = s.at + std::uint64_t(done);
+        const std::uint64_t block = blockOf(at);
+        if (s.block != block) {
+            s.blockFrames = decodeBlock(r.blocks[block].get(), s.pcm.get());
+            s.block = block;
         }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            left_[std::size_t(i)] += fromStored(pcm[2 * i]);
-            right_[std::size_t(i)] += fromStored(pcm[2 * i + 1]);
+        const std::uint64_t offset = at - blockStart(block);
+        const int m = std::min(n - done, int(std::uint64_t(s.blockFrames) - offset));
+        const std::int16_t* pcm = s.pcm.get() + 2 * offset;
+        float* left = left_.data() + done;
+        float* right = right_.data() + done;
+        if (s.fading) {
+            for (int i = 0; i < m; ++i) {
+                left[i] += fromStored(pcm[2 * i]) * s.gain;
+                right[i] += fromStored(pcm[2 * i + 1]) * s.gain;
+                s.gain *= step;
+            }
+        } else {
+            for (int i = 0; i < m; ++i) {
+                left[i] += fromStored(pcm[2 * i]);
+                right[i] += fromStored(pcm[2 * i + 1]);
+            }
         }
+        done += m;
     }
     s.at += std::uint64_t(n);
     if (s.fading && s.gain < kGone) return false;

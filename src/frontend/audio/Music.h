@@ -83,12 +83,18 @@ private:
         std::shared_ptr<Rendition> repeat;  // the times after; the same when they sound alike
         Cut cut = Cut::None;
     };
-    // One rendition being played: the current time through, or one ringing on.
+    // One rendition being played: the current time through, or one ringing on,
+    // with the block of it being played decoded.
     struct Stream {
+        Stream() = default;
+        explicit Stream(std::shared_ptr<Rendition> r);
         std::shared_ptr<Rendition> from;
         std::uint64_t at = 0;
         float gain = 1;
         bool fading = false;
+        std::unique_ptr<std::int16_t[]> pcm;
+        std::uint64_t block = ~std::uint64_t(0);
+        int blockFrames = 0;
     };
 
     void run(const SoundFontChoice& choice);  // the renderer thread
