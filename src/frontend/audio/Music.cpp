@@ -1,5 +1,7 @@
 #include "frontend/audio/Music.h"
 
+#include "frontend/audio/SoundFontSubset.h"
+
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <glib.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 namespace skidpelt::frontend {
 
@@ -316,6 +319,100 @@ bool soundsAlikeEachTime(const Sequence& tune) {
     return true;
 }
 
+
+// --- The soundfont as FluidSynth reads it ------------------------------------
+// FluidSynth reads every soundfont through these: a tune's part of one, which
+// is pieces of our own and ranges of the file, by the name it is registered
+// under; any other name, as the file itself.
+
+constexpr const char* kSubsetPrefix = "skidpelt-tune:";
+
+struct VirtualFile {
+    std::shared_ptr<const std::vector<Piece>> pieces;
+    int fd = -1;
+    bool ownsFd = false;
+    std::uint64_t size = 0, at = 0;
+};
+
+std::mutex subsetsMutex;
+std::map<std::string, std::pair<std::shared_ptr<const std::vector<Piece>>, int>> subsets;
+
+void* openVirtual(const char* name) {
+    auto file = std::make_unique<VirtualFile>();
+    const std::string_view n(name);
+    if (n.starts_with(kSubsetPrefix)) {
+        std::lock_guard lock(subsetsMutex);
+        const auto it = subsets.find(std::string(n));
+        if (it == subsets.end()) return nullptr;
+        file->pieces = it->second.first;
+        file->fd = it->second.second;
+    } else {
+        file->fd = ::open(name, O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (file->fd < 0 || ::fstat(file->fd, &st) != 0) {
+            if (file->fd >= 0) ::close(file->fd);
+            return nullptr;
+        }
+        file->ownsFd = true;
+        file->pieces = std::make_shared<const std::vector<Piece>>(std::vector<Piece>{{{}, 0, std::uint64_t(st.st_size)}});
+    }
+    for (const Piece& p : *file->pieces) file->size += p.size();
+    return file.release();
+}
+
+bool preadAll(int fd, std::uint64_t at, std::size_t bytes, std::uint8_t* into) {
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd, into, bytes, off_t(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        into += n;
+        at += std::uint64_t(n);
+        bytes -= std::size_t(n);
+    }
+    return true;
+}
+
+int readVirtual(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* file = static_cast<VirtualFile*>(handle);
+    if (count < 0 || file->at + std::uint64_t(count) > file->size) return FLUID_FAILED;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::uint64_t left = std::uint64_t(count), start = 0;
+    for (const Piece& p : *file->pieces) {
+        const std::uint64_t size = p.size();
+        if (left > 0 && file->at < start + size) {
+            const std::uint64_t from = file->at - start, n = std::min(left, size - from);
+            if (!p.bytes.empty()) std::memcpy(out, p.bytes.data() + from, n);
+            else if (!preadAll(file->fd, p.at + from, n, out)) return FLUID_FAILED;
+            out += n;
+            file->at += n;
+            left -= n;
+        }
+        start += size;
+    }
+    return left == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+int seekVirtual(void* handle, fluid_long_long_t offset, int origin) {
+    auto* file = static_cast<VirtualFile*>(handle);
+    const auto base = fluid_long_long_t(origin == SEEK_CUR ? file->at : origin == SEEK_END ? file->size : 0);
+    if (base + offset < 0) return FLUID_FAILED;
+    file->at = std::uint64_t(base + offset);
+    return FLUID_OK;
+}
+
+fluid_long_long_t tellVirtual(void* handle) { return fluid_long_long_t(static_cast<VirtualFile*>(handle)->at); }
+
+int closeVirtual(void* handle) {
+    auto* file = static_cast<VirtualFile*>(handle);
+    if (file->ownsFd) ::close(file->fd);
+    delete file;
+    return FLUID_OK;
+}
+
+bool readFontFile(void* fd, std::uint64_t at, std::size_t bytes, std::uint8_t* into) {
+    return preadAll(*static_cast<int*>(fd), at, bytes, into);
+}
+
 }  // namespace
 
 Rendition::Rendition(std::uint64_t tuneFrames, std::uint64_t room)
@@ -379,6 +476,13 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
     // plays them: a large soundfont costs what the tunes use of it.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
+    if (synth_) {
+        fluid_sfloader_t* loader = new_fluid_defsfloader(settings_);
+        if (loader) {
+            fluid_sfloader_set_callbacks(loader, openVirtual, readVirtual, seekVirtual, tellVirtual, closeVirtual);
+            fluid_synth_add_sfloader(synth_, loader);
+        }
+    }
     std::string tried;
     for (const std::string& path : choice.paths) {
         if (!synth_) break;
@@ -394,16 +498,28 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
             // every channel's first instrument (18 MB of Debian's largest) only
             // to let them go. Each channel starts, as a reset leaves it, on
             // program 0 of bank 0, or of the percussion bank 128 on channel 10.
-            const int id = fluid_synth_sfload(synth_, from.c_str(), 0);
+            // An SF2 soundfont is given to FluidSynth a tune's part at a time,
+            // here none of it to see that FluidSynth takes it; anything else whole.
+            struct stat st {};
+            int fdCopy = fd;
+            index_ = ::fstat(fd, &st) == 0 ? indexSoundFont(&fdCopy, std::uint64_t(st.st_size), readFontFile)
+                                          : std::nullopt;
+            fontFd_ = fd;
+            int id = FLUID_FAILED;
+            if (index_) {
+                id = loadSubset(TuneNeeds{});
+                if (id == FLUID_FAILED) index_.reset();
+            }
+            if (id == FLUID_FAILED) id = fluid_synth_sfload(synth_, from.c_str(), 0);
             gathering = nullptr;
             if (id != FLUID_FAILED) {
-                fontFd_ = fd;
                 fontPath_ = from;
                 fontId_ = id;
                 for (int ch = 0; ch < 16; ++ch) parked_[std::size_t(ch)] = {true, ch == 9 ? 128 : 0, 0};
                 return true;
             }
             ::close(fd);
+            fontFd_ = -1;
             reason = "not a soundfont";
         }
         tried += (tried.empty() ? "" : "; ") + path + ": " + reason;
@@ -550,6 +666,22 @@ void MusicBus::dispatch(const SequenceEvent& e) {
 }
 
 void MusicBus::renderJob(const Job& job) {
+    if (index_) {
+        // The tune's own part of the soundfont, with every instrument a channel holds as it starts.
+        unloadFont();
+        std::array<std::optional<std::pair<int, int>>, 16> held;
+        for (std::size_t ch = 0; ch < 16; ++ch)
+            if (parked_[ch].set) held[ch] = std::pair(parked_[ch].bank, parked_[ch].program);
+        std::string said;
+        gathering = &said;
+        fontId_ = loadSubset(needsOf(*job.tune, held));
+        gathering = nullptr;
+        if (fontId_ == FLUID_FAILED && !fontLost_) {
+            fontLost_ = true;
+            std::cerr << "skidpelt: the soundfont cannot be read again (" << (said.empty() ? fontPath_ : said)
+                      << "), music will be silent\n" << std::flush;
+        }
+    }
     reloadFont();
     applyCut(job.cut);
     restorePrograms(*job.tune);
@@ -569,11 +701,33 @@ void MusicBus::unloadFont() {
     if (fontId_ < 0) return;
     fluid_synth_sfunload(synth_, fontId_, 0);
     fontId_ = -1;
+    if (!subsetName_.empty()) {
+        std::lock_guard lock(subsetsMutex);
+        subsets.erase(subsetName_);
+        subsetName_.clear();
+    }
     malloc_trim(0);
 }
 
+int MusicBus::loadSubset(const TuneNeeds& needs) {
+    static std::atomic<unsigned> loaded{0};
+    subsetName_ = kSubsetPrefix + std::to_string(++loaded);
+    {
+        std::lock_guard lock(subsetsMutex);
+        subsets[subsetName_] = {std::make_shared<const std::vector<Piece>>(subsetFor(*index_, needs)), fontFd_};
+    }
+    const int id = fluid_synth_sfload(synth_, subsetName_.c_str(), 0);
+    if (id == FLUID_FAILED) {
+        std::lock_guard lock(subsetsMutex);
+        subsets.erase(subsetName_);
+        subsetName_.clear();
+    }
+    return id;
+}
+
 void MusicBus::reloadFont() {
-    if (fontId_ >= 0 || fontPath_.empty()) return;
+    // A tune's part of the soundfont is loaded when the tune is rendered.
+    if (fontId_ >= 0 || fontPath_.empty() || index_) return;
     std::string said;
     gathering = &said;
     const int id = fluid_synth_sfload(synth_, fontPath_.c_str(), 0);
