@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace skidpelt::frontend {
 namespace {
@@ -31,7 +32,7 @@ struct Range {
     Range meet(const Range& o) const {
         return {std::max(keyLo, o.keyLo), std::min(keyHi, o.keyHi), std::max(velLo, o.velLo), std::min(velHi, o.velHi)};
     }
-    bool reaches(const std::bitset<128 * 128>& notes) const {
+    bool reaches(const Notes& notes) const {
         for (int k = keyLo; k <= keyHi; ++k)
             for (int v = velLo; v <= velHi; ++v)
                 if (notes[std::size_t(k * 128 + v)]) return true;
@@ -161,61 +162,62 @@ std::optional<SoundFontIndex> indexSoundFont(void* file, std::uint64_t fileBytes
 }
 
 TuneNeeds needsOf(const Sequence& tune, const std::array<std::optional<std::pair<int, int>>, 16>& held) {
-    TuneNeeds needs;
     std::array<std::set<int>, 16> msb, lsb, programs;
-    bool anyNote = false;
-    for (int ch = 0; ch < 16; ++ch) {
-        msb[std::size_t(ch)].insert(ch == 9 ? 128 : 0);
-        if (held[std::size_t(ch)]) needs.presets.insert(*held[std::size_t(ch)]);
-    }
+    std::array<Notes, 16> notes;
+    for (int ch = 0; ch < 16; ++ch) msb[std::size_t(ch)].insert(ch == 9 ? 128 : 0);
     for (const SequenceEvent& e : tune.events) {
         const auto ch = std::size_t(e.status & 0x0f);
         switch (e.status & 0xf0) {
             case 0x90:
-                if (e.data2) needs.notes.set(std::size_t(e.data1 & 0x7f) * 128 + (e.data2 & 0x7f));
+                if (e.data2) notes[ch].set(std::size_t(e.data1 & 0x7f) * 128 + (e.data2 & 0x7f));
                 break;
             case 0xb0:
                 if (e.data1 == 0) msb[ch].insert(e.data2);
                 if (e.data1 == 32) lsb[ch].insert(e.data2);
-                // In legato and mono modes a note may sound through another's zone.
-                if (e.data1 == 68 || e.data1 == 126) anyNote = true;
                 break;
             case 0xc0: programs[ch].insert(e.data1); break;
             default: break;
         }
     }
-    if (anyNote) needs.notes.set();
+    for (const SequenceEvent& e : tune.events) {
+        // In legato and mono modes a note may sound through another's zone.
+        if ((e.status & 0xf0) == 0xb0 && (e.data1 == 68 || e.data1 == 126)) notes[e.status & 0x0f].set();
+    }
+    TuneNeeds needs;
     for (std::size_t ch = 0; ch < 16; ++ch) {
+        std::set<std::pair<int, int>> may;
+        if (held[ch]) may.insert(*held[ch]);
         std::set<int> banks = msb[ch];
         for (int m : msb[ch])
             for (int l : lsb[ch]) banks.insert({l, m * 128 + l});
         for (int b : banks)
-            for (int p : programs[ch]) needs.presets.insert({b, p});
+            for (int p : programs[ch]) may.insert({b, p});
+        // Where FluidSynth finds no such preset it falls back on these.
+        for (const auto& [bank, program] : std::set(may)) may.insert({0, program});
+        may.insert({0, 0});
+        may.insert({128, 0});
+        for (const auto& preset : may) needs.presets[preset] |= notes[ch];
     }
-    // Where FluidSynth finds no such preset it falls back on these.
-    const auto asked = needs.presets;
-    for (const auto& [bank, program] : asked) needs.presets.insert({0, program});
-    needs.presets.insert({0, 0});
-    needs.presets.insert({128, 0});
     return needs;
 }
 
 std::vector<Piece> subsetFor(const SoundFontIndex& f, const TuneNeeds& needs) {
     // The instruments each kept preset zone reaches, with the notes it passes on.
-    std::vector<std::vector<Range>> reached(f.pdta[Inst].size() / kRecordBytes[Inst]);
+    std::vector<std::vector<std::pair<Range, const Notes*>>> reached(f.pdta[Inst].size() / kRecordBytes[Inst]);
     const Level presets = rebuild(f, Phdr, Pbag, Pmod, Pgen, [&](std::size_t h, const std::uint8_t* gens, std::size_t n) {
         const Zone z = readZone(gens, n, kInstrument);
         if (z.target < 0) return true;
         const std::uint8_t* header = f.pdta[Phdr].data() + h * kRecordBytes[Phdr];
-        if (!needs.presets.contains({u16(header + 22), u16(header + 20)}) || !z.range.reaches(needs.notes)) return false;
-        if (std::size_t(z.target) < reached.size()) reached[std::size_t(z.target)].push_back(z.range);
+        const auto wanted = needs.presets.find({u16(header + 22), u16(header + 20)});
+        if (wanted == needs.presets.end() || !z.range.reaches(wanted->second)) return false;
+        if (std::size_t(z.target) < reached.size()) reached[std::size_t(z.target)].emplace_back(z.range, &wanted->second);
         return true;
     });
     const Level instruments = rebuild(f, Inst, Ibag, Imod, Igen, [&](std::size_t h, const std::uint8_t* gens, std::size_t n) {
         const Zone z = readZone(gens, n, kSampleId);
         if (z.target < 0) return true;
         return std::any_of(reached[h].begin(), reached[h].end(),
-                           [&](const Range& r) { return r.meet(z.range).reaches(needs.notes); });
+                           [&](const auto& r) { return r.first.meet(z.range).reaches(*r.second); });
     });
 
     std::vector<std::uint8_t> pdta;

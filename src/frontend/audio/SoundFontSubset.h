@@ -10,7 +10,7 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,10 +34,11 @@ using ReadAt = bool (*)(void* file, std::uint64_t at, std::size_t bytes, std::ui
 std::optional<SoundFontIndex> indexSoundFont(void* file, std::uint64_t fileBytes, ReadAt readAt);
 
 // What a tune may ask of the soundfont: every preset a channel of it may hold
-// (by bank and program), and the notes, by key and velocity, it plays.
+// (by bank and program), each with the notes, by key and velocity, that the
+// channels which may hold it play.
+using Notes = std::bitset<128 * 128>;  // key * 128 + velocity
 struct TuneNeeds {
-    std::set<std::pair<int, int>> presets;
-    std::bitset<128 * 128> notes;  // key * 128 + velocity
+    std::map<std::pair<int, int>, Notes> presets;
 };
 // `held` is each channel's instrument when the tune starts (bank, program), or none.
 TuneNeeds needsOf(const Sequence& tune, const std::array<std::optional<std::pair<int, int>>, 16>& held);
