@@ -1,5 +1,6 @@
 #include "frontend/audio/Music.h"
 
+#include "frontend/audio/BlockCodec.h"
 #include "frontend/audio/SoundFontSubset.h"
 
 #include <fcntl.h>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <map>
 
 namespace skidpelt::frontend {
 
@@ -62,11 +62,9 @@ constexpr int kChunkFrames = 4096;
 // The first frames of a tune come in small pieces, so that its start plays at once.
 constexpr int kFirstChunkFrames = 512;
 
-// --- Renditions kept small -------------------------------------------------
-// A block is one chunk of the renderer's: the first kFirstChunkFrames frames,
-// then kChunkFrames each. Stereo goes in as mid and side, each channel as the
-// residual of the best of four fixed polynomial predictors, Rice-coded in
-// partitions with a parameter each: the same samples come back, bit for bit.
+// A rendition's block is one chunk of the renderer's: the first
+// kFirstChunkFrames frames, then kChunkFrames each.
+static_assert(kChunkFrames <= kMostBlockFrames);
 
 std::uint64_t blockStart(std::uint64_t block) {
     return block == 0 ? 0 : kFirstChunkFrames + (block - 1) * kChunkFrames;
@@ -75,167 +73,6 @@ std::uint64_t blockOf(std::uint64_t frame) {
     return frame < kFirstChunkFrames ? 0 : 1 + (frame - kFirstChunkFrames) / kChunkFrames;
 }
 
-constexpr int kPartition = 256;
-constexpr int kRiceBits = 5;
-constexpr std::uint32_t kEscape = 32;  // a quotient this long is followed by the value itself
-
-class BitWriter {
-public:
-    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-    void put(std::uint32_t value, int bits) {
-        acc_ = acc_ << bits | value;
-        n_ += bits;
-        while (n_ >= 8) {
-            n_ -= 8;
-            out_.push_back(std::uint8_t(acc_ >> n_));
-        }
-    }
-    void flush() {
-        if (n_ > 0) out_.push_back(std::uint8_t(acc_ << (8 - n_)));
-        n_ = 0;
-    }
-
-private:
-    std::vector<std::uint8_t>& out_;
-    std::uint64_t acc_ = 0;
-    int n_ = 0;
-};
-
-class BitReader {
-public:
-    explicit BitReader(const std::uint8_t* data) : data_(data) { refill(); }
-    std::uint32_t get(int bits) {
-        const auto v = std::uint32_t(cache_ >> (64 - bits));
-        cache_ <<= bits;
-        have_ -= bits;
-        refill();
-        return v;
-    }
-    std::uint32_t rice(int k) {
-        const std::uint64_t ones = ~cache_;
-        const int q = std::min(ones ? __builtin_clzll(ones) : 64, int(kEscape));
-        if (q == int(kEscape)) {
-            get(q);
-            return get(32);
-        }
-        cache_ <<= q + 1;
-        have_ -= q + 1;
-        refill();
-        return k ? std::uint32_t(q) << k | get(k) : std::uint32_t(q);
-    }
-
-private:
-    void refill() {
-        while (have_ <= 56) {
-            cache_ |= std::uint64_t(*data_++) << (56 - have_);
-            have_ += 8;
-        }
-    }
-    const std::uint8_t* data_;
-    std::uint64_t cache_ = 0;
-    int have_ = 0;
-};
-
-std::uint32_t zigzag(std::int32_t v) { return std::uint32_t(v) << 1 ^ std::uint32_t(v >> 31); }
-std::int32_t unzigzag(std::uint32_t u) { return std::int32_t(u >> 1) ^ -std::int32_t(u & 1); }
-
-std::int32_t residual(const std::int32_t* x, int i, int order) {
-    switch (order) {
-        case 0: return x[i];
-        case 1: return x[i] - x[i - 1];
-        case 2: return x[i] - 2 * x[i - 1] + x[i - 2];
-        default: return x[i] - 3 * x[i - 1] + 3 * x[i - 2] - x[i - 3];
-    }
-}
-std::int32_t predicted(const std::int32_t* x, int i, int order) {
-    switch (order) {
-        case 0: return 0;
-        case 1: return x[i - 1];
-        case 2: return 2 * x[i - 1] - x[i - 2];
-        default: return 3 * x[i - 1] - 3 * x[i - 2] + x[i - 3];
-    }
-}
-
-void encodeChannel(BitWriter& w, const std::int32_t* x, int n) {
-    // The order whose residual is smallest; the first samples go as they are.
-    int order = 0;
-    std::uint64_t best = ~std::uint64_t(0);
-    for (int o = 0; o <= 3 && o <= n; ++o) {
-        std::uint64_t sum = 0;
-        for (int i = o; i < n; ++i) sum += std::uint64_t(std::abs(residual(x, i, o)));
-        if (sum < best) best = sum, order = o;
-    }
-    w.put(std::uint32_t(order), 2);
-    for (int i = 0; i < order; ++i) w.put(zigzag(x[i]), 18);
-    for (int from = order; from < n; from += kPartition) {
-        const int to = std::min(n, from + kPartition);
-        std::uint64_t sum = 0;
-        for (int i = from; i < to; ++i) sum += zigzag(residual(x, i, order));
-        int k = 0;
-        while (k < 24 && (std::uint64_t(to - from) << (k + 1)) < sum) ++k;
-        w.put(std::uint32_t(k), kRiceBits);
-        for (int i = from; i < to; ++i) {
-            const std::uint32_t u = zigzag(residual(x, i, order));
-            const std::uint32_t q = u >> k;
-            if (q >= kEscape) {
-                w.put(0xffffffffu, int(kEscape));
-                w.put(u, 32);
-                continue;
-            }
-            w.put((1u << q) - 1, int(q));
-            w.put(0, 1);
-            if (k) w.put(u & ((1u << k) - 1), k);
-        }
-    }
-}
-
-void decodeChannel(BitReader& r, std::int32_t* x, int n) {
-    const int order = int(r.get(2));
-    for (int i = 0; i < order && i < n; ++i) x[i] = unzigzag(r.get(18));
-    for (int from = order; from < n; from += kPartition) {
-        const int to = std::min(n, from + kPartition);
-        const int k = int(r.get(kRiceBits));
-        for (int i = from; i < to; ++i) x[i] = predicted(x, i, order) + unzigzag(r.rice(k));
-    }
-}
-
-// Interleaved stereo in, a block out: its frame count, then mid and side.
-std::unique_ptr<std::uint8_t[]> encodeBlock(const std::int16_t* pcm, int frames, std::vector<std::uint8_t>& scratch) {
-    thread_local std::vector<std::int32_t> mid, side;
-    mid.resize(std::size_t(frames));
-    side.resize(std::size_t(frames));
-    for (int i = 0; i < frames; ++i) {
-        const std::int32_t l = pcm[2 * i], r = pcm[2 * i + 1];
-        mid[std::size_t(i)] = (l + r) >> 1;
-        side[std::size_t(i)] = l - r;
-    }
-    scratch.clear();
-    BitWriter w(scratch);
-    w.put(std::uint32_t(frames), 16);
-    encodeChannel(w, mid.data(), frames);
-    encodeChannel(w, side.data(), frames);
-    w.flush();
-    // The reader looks up to eight bytes ahead.
-    scratch.insert(scratch.end(), 8, 0);
-    auto out = std::make_unique_for_overwrite<std::uint8_t[]>(scratch.size());
-    std::memcpy(out.get(), scratch.data(), scratch.size());
-    return out;
-}
-
-// Into `pcm`, room for kChunkFrames frames; returns the block's frame count.
-int decodeBlock(const std::uint8_t* block, std::int16_t* pcm) {
-    std::int32_t mid[kChunkFrames], side[kChunkFrames];
-    BitReader r(block);
-    const int frames = int(r.get(16));
-    decodeChannel(r, mid, frames);
-    decodeChannel(r, side, frames);
-    for (int i = 0; i < frames; ++i) {
-        const std::int32_t s = side[i], m = mid[i] << 1 | (s & 1);
-        pcm[2 * i] = std::int16_t((m + s) >> 1);
-        pcm[2 * i + 1] = std::int16_t((m - s) >> 1);
-    }
-    return frames;
-}
 
 std::vector<std::string> split(const std::string& paths) {
     std::vector<std::string> out;
@@ -320,99 +157,6 @@ bool soundsAlikeEachTime(const Sequence& tune) {
 }
 
 
-// --- The soundfont as FluidSynth reads it ------------------------------------
-// FluidSynth reads every soundfont through these: a tune's part of one, which
-// is pieces of our own and ranges of the file, by the name it is registered
-// under; any other name, as the file itself.
-
-constexpr const char* kSubsetPrefix = "skidpelt-tune:";
-
-struct VirtualFile {
-    std::shared_ptr<const std::vector<Piece>> pieces;
-    int fd = -1;
-    bool ownsFd = false;
-    std::uint64_t size = 0, at = 0;
-};
-
-std::mutex subsetsMutex;
-std::map<std::string, std::pair<std::shared_ptr<const std::vector<Piece>>, int>> subsets;
-
-void* openVirtual(const char* name) {
-    auto file = std::make_unique<VirtualFile>();
-    const std::string_view n(name);
-    if (n.starts_with(kSubsetPrefix)) {
-        std::lock_guard lock(subsetsMutex);
-        const auto it = subsets.find(std::string(n));
-        if (it == subsets.end()) return nullptr;
-        file->pieces = it->second.first;
-        file->fd = it->second.second;
-    } else {
-        file->fd = ::open(name, O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (file->fd < 0 || ::fstat(file->fd, &st) != 0) {
-            if (file->fd >= 0) ::close(file->fd);
-            return nullptr;
-        }
-        file->ownsFd = true;
-        file->pieces = std::make_shared<const std::vector<Piece>>(std::vector<Piece>{{{}, 0, std::uint64_t(st.st_size)}});
-    }
-    for (const Piece& p : *file->pieces) file->size += p.size();
-    return file.release();
-}
-
-bool preadAll(int fd, std::uint64_t at, std::size_t bytes, std::uint8_t* into) {
-    while (bytes > 0) {
-        const ssize_t n = ::pread(fd, into, bytes, off_t(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        into += n;
-        at += std::uint64_t(n);
-        bytes -= std::size_t(n);
-    }
-    return true;
-}
-
-int readVirtual(void* buffer, fluid_long_long_t count, void* handle) {
-    auto* file = static_cast<VirtualFile*>(handle);
-    if (count < 0 || file->at + std::uint64_t(count) > file->size) return FLUID_FAILED;
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::uint64_t left = std::uint64_t(count), start = 0;
-    for (const Piece& p : *file->pieces) {
-        const std::uint64_t size = p.size();
-        if (left > 0 && file->at < start + size) {
-            const std::uint64_t from = file->at - start, n = std::min(left, size - from);
-            if (!p.bytes.empty()) std::memcpy(out, p.bytes.data() + from, n);
-            else if (!preadAll(file->fd, p.at + from, n, out)) return FLUID_FAILED;
-            out += n;
-            file->at += n;
-            left -= n;
-        }
-        start += size;
-    }
-    return left == 0 ? FLUID_OK : FLUID_FAILED;
-}
-
-int seekVirtual(void* handle, fluid_long_long_t offset, int origin) {
-    auto* file = static_cast<VirtualFile*>(handle);
-    const auto base = fluid_long_long_t(origin == SEEK_CUR ? file->at : origin == SEEK_END ? file->size : 0);
-    if (base + offset < 0) return FLUID_FAILED;
-    file->at = std::uint64_t(base + offset);
-    return FLUID_OK;
-}
-
-fluid_long_long_t tellVirtual(void* handle) { return fluid_long_long_t(static_cast<VirtualFile*>(handle)->at); }
-
-int closeVirtual(void* handle) {
-    auto* file = static_cast<VirtualFile*>(handle);
-    if (file->ownsFd) ::close(file->fd);
-    delete file;
-    return FLUID_OK;
-}
-
-bool readFontFile(void* fd, std::uint64_t at, std::size_t bytes, std::uint8_t* into) {
-    return preadAll(*static_cast<int*>(fd), at, bytes, into);
-}
-
 }  // namespace
 
 Rendition::Rendition(std::uint64_t tuneFrames, std::uint64_t room)
@@ -476,13 +220,7 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
     // plays them: a large soundfont costs what the tunes use of it.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
-    if (synth_) {
-        fluid_sfloader_t* loader = new_fluid_defsfloader(settings_);
-        if (loader) {
-            fluid_sfloader_set_callbacks(loader, openVirtual, readVirtual, seekVirtual, tellVirtual, closeVirtual);
-            fluid_synth_add_sfloader(synth_, loader);
-        }
-    }
+    if (synth_) addSubsetLoader(synth_, settings_);
     std::string tried;
     for (const std::string& path : choice.paths) {
         if (!synth_) break;
@@ -500,10 +238,7 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
             // program 0 of bank 0, or of the percussion bank 128 on channel 10.
             // An SF2 soundfont is given to FluidSynth a tune's part at a time,
             // here none of it to see that FluidSynth takes it; anything else whole.
-            struct stat st {};
-            int fdCopy = fd;
-            index_ = ::fstat(fd, &st) == 0 ? indexSoundFont(&fdCopy, std::uint64_t(st.st_size), readFontFile)
-                                          : std::nullopt;
+            index_ = indexSoundFontFile(fd);
             fontFd_ = fd;
             int id = FLUID_FAILED;
             if (index_) {
@@ -701,25 +436,16 @@ void MusicBus::unloadFont() {
     if (fontId_ < 0) return;
     fluid_synth_sfunload(synth_, fontId_, 0);
     fontId_ = -1;
-    if (!subsetName_.empty()) {
-        std::lock_guard lock(subsetsMutex);
-        subsets.erase(subsetName_);
-        subsetName_.clear();
-    }
+    unregisterSubset(subsetName_);
+    subsetName_.clear();
     malloc_trim(0);
 }
 
 int MusicBus::loadSubset(const TuneNeeds& needs) {
-    static std::atomic<unsigned> loaded{0};
-    subsetName_ = kSubsetPrefix + std::to_string(++loaded);
-    {
-        std::lock_guard lock(subsetsMutex);
-        subsets[subsetName_] = {std::make_shared<const std::vector<Piece>>(subsetFor(*index_, needs)), fontFd_};
-    }
+    subsetName_ = registerSubset(subsetFor(*index_, needs), fontFd_);
     const int id = fluid_synth_sfload(synth_, subsetName_.c_str(), 0);
     if (id == FLUID_FAILED) {
-        std::lock_guard lock(subsetsMutex);
-        subsets.erase(subsetName_);
+        unregisterSubset(subsetName_);
         subsetName_.clear();
     }
     return id;

@@ -1,8 +1,20 @@
 #include "frontend/audio/SoundFontSubset.h"
 
+#include <fcntl.h>
+#include <fluidsynth.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <string_view>
 
 namespace skidpelt::frontend {
 namespace {
@@ -111,6 +123,98 @@ Level rebuild(const SoundFontIndex& f, Chunk headerChunk, Chunk bagChunk, Chunk 
     return out;
 }
 
+// --- The soundfont as FluidSynth reads it ------------------------------------
+// FluidSynth reads every soundfont through these: a tune's part of one, which
+// is pieces of our own and ranges of the file, by the name it is registered
+// under; any other name, as the file itself.
+
+constexpr const char* kSubsetPrefix = "skidpelt-tune:";
+
+struct VirtualFile {
+    std::shared_ptr<const std::vector<Piece>> pieces;
+    int fd = -1;
+    bool ownsFd = false;
+    std::uint64_t size = 0, at = 0;
+};
+
+std::mutex subsetsMutex;
+std::map<std::string, std::pair<std::shared_ptr<const std::vector<Piece>>, int>> subsets;
+
+void* openVirtual(const char* name) {
+    auto file = std::make_unique<VirtualFile>();
+    const std::string_view n(name);
+    if (n.starts_with(kSubsetPrefix)) {
+        std::lock_guard lock(subsetsMutex);
+        const auto it = subsets.find(std::string(n));
+        if (it == subsets.end()) return nullptr;
+        file->pieces = it->second.first;
+        file->fd = it->second.second;
+    } else {
+        file->fd = ::open(name, O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (file->fd < 0 || ::fstat(file->fd, &st) != 0) {
+            if (file->fd >= 0) ::close(file->fd);
+            return nullptr;
+        }
+        file->ownsFd = true;
+        file->pieces = std::make_shared<const std::vector<Piece>>(std::vector<Piece>{{{}, 0, std::uint64_t(st.st_size)}});
+    }
+    for (const Piece& p : *file->pieces) file->size += p.size();
+    return file.release();
+}
+
+bool preadAll(int fd, std::uint64_t at, std::size_t bytes, std::uint8_t* into) {
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd, into, bytes, off_t(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        into += n;
+        at += std::uint64_t(n);
+        bytes -= std::size_t(n);
+    }
+    return true;
+}
+
+int readVirtual(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* file = static_cast<VirtualFile*>(handle);
+    if (count < 0 || file->at + std::uint64_t(count) > file->size) return FLUID_FAILED;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::uint64_t left = std::uint64_t(count), start = 0;
+    for (const Piece& p : *file->pieces) {
+        const std::uint64_t size = p.size();
+        if (left > 0 && file->at < start + size) {
+            const std::uint64_t from = file->at - start, n = std::min(left, size - from);
+            if (!p.bytes.empty()) std::memcpy(out, p.bytes.data() + from, n);
+            else if (!preadAll(file->fd, p.at + from, n, out)) return FLUID_FAILED;
+            out += n;
+            file->at += n;
+            left -= n;
+        }
+        start += size;
+    }
+    return left == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+int seekVirtual(void* handle, fluid_long_long_t offset, int origin) {
+    auto* file = static_cast<VirtualFile*>(handle);
+    const auto base = fluid_long_long_t(origin == SEEK_CUR ? file->at : origin == SEEK_END ? file->size : 0);
+    if (base + offset < 0) return FLUID_FAILED;
+    file->at = std::uint64_t(base + offset);
+    return FLUID_OK;
+}
+
+fluid_long_long_t tellVirtual(void* handle) { return fluid_long_long_t(static_cast<VirtualFile*>(handle)->at); }
+
+int closeVirtual(void* handle) {
+    auto* file = static_cast<VirtualFile*>(handle);
+    if (file->ownsFd) ::close(file->fd);
+    delete file;
+    return FLUID_OK;
+}
+
+bool readFontFile(void* fd, std::uint64_t at, std::size_t bytes, std::uint8_t* into) {
+    return preadAll(*static_cast<int*>(fd), at, bytes, into);
+}
 }  // namespace
 
 std::optional<SoundFontIndex> indexSoundFont(void* file, std::uint64_t fileBytes, ReadAt readAt) {
@@ -264,6 +368,32 @@ std::vector<Piece> subsetFor(const SoundFontIndex& f, const TuneNeeds& needs) {
     between.insert(between.end(), pdta.begin(), pdta.end());
     out.push_back({between, 0, 0});
     return out;
+}
+
+std::optional<SoundFontIndex> indexSoundFontFile(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return indexSoundFont(&fd, std::uint64_t(st.st_size), readFontFile);
+}
+
+void addSubsetLoader(fluid_synth_t* synth, fluid_settings_t* settings) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    if (!loader) return;
+    fluid_sfloader_set_callbacks(loader, openVirtual, readVirtual, seekVirtual, tellVirtual, closeVirtual);
+    fluid_synth_add_sfloader(synth, loader);
+}
+
+std::string registerSubset(std::vector<Piece> pieces, int fd) {
+    static std::atomic<unsigned> made{0};
+    std::string name = kSubsetPrefix + std::to_string(++made);
+    std::lock_guard lock(subsetsMutex);
+    subsets[name] = {std::make_shared<const std::vector<Piece>>(std::move(pieces)), fd};
+    return name;
+}
+
+void unregisterSubset(const std::string& name) {
+    std::lock_guard lock(subsetsMutex);
+    subsets.erase(name);
 }
 
 }  // namespace skidpelt::frontend

@@ -17,6 +17,9 @@
 
 #include "frontend/audio/Sequence.h"
 
+typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_hashtable_t fluid_settings_t;
+
 namespace skidpelt::frontend {
 
 // A soundfont's preset data, read once; its samples stay in the file.
@@ -32,6 +35,7 @@ struct SoundFontIndex {
 // false past the file's end. Null for anything but an SF2 soundfont.
 using ReadAt = bool (*)(void* file, std::uint64_t at, std::size_t bytes, std::uint8_t* into);
 std::optional<SoundFontIndex> indexSoundFont(void* file, std::uint64_t fileBytes, ReadAt readAt);
+std::optional<SoundFontIndex> indexSoundFontFile(int fd);
 
 // What a tune may ask of the soundfont: every preset a channel of it may hold
 // (by bank and program), each with the notes, by key and velocity, that the
@@ -51,5 +55,14 @@ struct Piece {
     std::uint64_t size() const { return bytes.empty() ? length : bytes.size(); }
 };
 std::vector<Piece> subsetFor(const SoundFontIndex& font, const TuneNeeds& needs);
+
+// FluidSynth reads soundfonts through this loader once it is added (before any
+// soundfont is loaded): a subset by the name registerSubset gave it, any other
+// name as the file of that name.
+void addSubsetLoader(fluid_synth_t* synth, fluid_settings_t* settings);
+// The name to load `pieces` by, their ranges read from `fd`, which must stay open
+// until the name is unregistered and FluidSynth has let go of the soundfont.
+std::string registerSubset(std::vector<Piece> pieces, int fd);
+void unregisterSubset(const std::string& name);
 
 }  // namespace skidpelt::frontend
