@@ -58,6 +58,8 @@ constexpr float kStoredFullScale = 2.0f;
 constexpr double kLetGoSeconds = 0.12;  // time constant
 constexpr float kGone = 1e-5f;          // -100 dB
 
+constexpr int kPolyphony = 128;
+
 constexpr int kChunkFrames = 4096;
 // The first frames of a tune come in small pieces, so that its start plays at once.
 constexpr int kFirstChunkFrames = 512;
@@ -219,6 +221,10 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
     // Only the samples of the instruments a tune plays are read, when it first
     // plays them: a large soundfont costs what the tunes use of it.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    // Each voice costs 11 kB whether it sounds or not. The round tunes reach 85
+    // at once on FluidR3 and 69 on TimGM6mb, their release tails included; half
+    // FluidSynth's 256 leaves half as much again before a voice is ever stolen.
+    fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
     synth_ = new_fluid_synth(settings_);
     if (synth_) addSubsetLoader(synth_, settings_);
     std::string tried;
