@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,9 @@
 #include "ui/audio/Audio.h"
 
 namespace skidpelt::ui {
+
+// How long the splash's first drawing waits for the window to be shown.
+constexpr int kSplashExposedWithinMs = 200;
 
 namespace {
 
@@ -192,6 +197,14 @@ void QtPlatform::showSplash(SplashWindow& splash) {
     delete splash_;
     splash_ = new SplashScreen(splash, programFolder());
     splash_->show();
+    // Drawn as soon as the window is on screen, before the game decodes the
+    // round's pictures and sounds: the player sees it that much sooner.
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow* window = splash_->windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < kSplashExposedWithinMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    if (window && window->isExposed()) splash_->repaint();
 }
 
 void QtPlatform::destroySplash() {
