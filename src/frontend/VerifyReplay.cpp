@@ -1,6 +1,6 @@
 #include "frontend/VerifyReplay.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "disk/Files.h"
 #include "replay/Replay.h"
@@ -9,7 +9,8 @@
 namespace skidpelt::frontend {
 
 int refuse(const std::string& file, const std::string& why) {
-    std::cerr << "skidpelt: " << file << ": " << why << std::endl;
+    // stdio rather than iostreams: the page's WebAssembly carries no iostreams then.
+    std::fprintf(stderr, "skidpelt: %s: %s\n", file.c_str(), why.c_str());
     return 2;
 }
 
@@ -36,7 +37,8 @@ std::optional<VerifiedReplay> readReplay(const std::string& file, std::string* w
 int verifyReplay(const std::string& file) {
     const auto replay = readReplay(file);
     if (!replay) return 2;
-    std::cout << replay::describe(replay->outcome.state) << std::endl;
+    std::printf("%s\n", replay::describe(replay->outcome.state).c_str());
+    std::fflush(stdout);
     return 0;
 }
 

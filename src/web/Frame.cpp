@@ -9,13 +9,8 @@ int px(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel
 
 namespace {
 
-struct Item {
-    std::uint64_t z;
-    const Sprite* sprite;
-};
-
-template <int N>
-void collect(const SpriteArray<N>& arr, std::vector<Item>& out) {
+template <int N, typename Items>
+void collect(const SpriteArray<N>& arr, Items& out) {
     for (int i = 1; i <= N; ++i) {
         const Sprite* s = arr.get(i);
         if (s && s->visible && s->picture) out.push_back({s->z, s});
@@ -44,9 +39,12 @@ const Picture* FrameBuilder::picture(int id) const {
     return byId_[static_cast<std::size_t>(id)].get();
 }
 
-std::vector<std::int32_t> FrameBuilder::build(const Screen& s) {
+// Into next_, whose room stays from frame to frame: a frame at full speed
+// allocates nothing.
+void FrameBuilder::build(const Screen& s) {
     using namespace frame;
-    std::vector<std::int32_t> f(kSprites, 0);
+    std::vector<std::int32_t>& f = next_;
+    f.assign(kSprites, 0);
     static_assert(kDashes == std::tuple_size_v<decltype(s.dashTops)>);
     for (int i = 0; i < kDashes; ++i) f[kDashTops + i] = px(s.dashTops[static_cast<std::size_t>(i)]);
     const CarSprite& car = s.car;
@@ -69,11 +67,17 @@ std::vector<std::int32_t> FrameBuilder::build(const Screen& s) {
         f[kBannerWidth] = std::max(px(b.width), 1);
         f[kBannerHeight] = std::max(px(b.height), 1);
     }
-    std::vector<Item> items;
-    items.reserve(25);
-    collect(s.picAnimals, items);
-    collect(s.picObs, items);
-    std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.z < y.z; });
+    items_.clear();
+    collect(s.picAnimals, items_);
+    collect(s.picObs, items_);
+    // Stable, in place, and quick on a few sprites that are mostly in order already.
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+        const Item it = items_[i];
+        std::size_t j = i;
+        for (; j > 0 && items_[j - 1].z > it.z; --j) items_[j] = items_[j - 1];
+        items_[j] = it;
+    }
+    const auto& items = items_;
     int below = 0;
     for (const Item& it : items) {
         if (banner && it.z > b.z) break;
@@ -88,13 +92,12 @@ std::vector<std::int32_t> FrameBuilder::build(const Screen& s) {
         f.push_back(idOf(it.sprite->picture));
     }
     f[kLength] = static_cast<std::int32_t>(f.size());
-    return f;
 }
 
 const std::int32_t* FrameBuilder::take(const Screen& screen) {
-    std::vector<std::int32_t> f = build(screen);
-    if (f == last_) return nullptr;
-    last_ = std::move(f);
+    build(screen);
+    if (next_ == last_) return nullptr;
+    last_.swap(next_);
     return last_.data();
 }
 

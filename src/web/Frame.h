@@ -57,9 +57,14 @@ public:
     const std::uint8_t* carPixels(const Screen& screen);
 
 private:
-    std::vector<std::int32_t> build(const Screen& screen);
+    struct Item {
+        std::uint64_t z;
+        const Sprite* sprite;
+    };
+    void build(const Screen& screen);
 
-    std::vector<std::int32_t> last_;
+    std::vector<std::int32_t> last_, next_;
+    std::vector<Item> items_;
     std::unordered_map<const Picture*, int> ids_;
     std::vector<PictureRef> byId_{nullptr};
     std::vector<std::uint8_t> carRgba_;

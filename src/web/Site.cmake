@@ -59,3 +59,19 @@ else()
 endif()
 string(APPEND json "\n}\n")
 file(WRITE ${SITE}/data/files.json "${json}")
+
+# The page asks for its modules and the files the core reads at its start
+# together with the core, not one step of imports after another; the tunes
+# come later, as the rounds need them.
+set(preloads "")
+foreach(f IN LISTS modules)
+  string(APPEND preloads "<link rel=\"modulepreload\" href=\"${f}\">\n")
+endforeach()
+foreach(f IN LISTS data)
+  if(NOT f MATCHES "^music/")
+    string(APPEND preloads "<link rel=\"preload\" href=\"data/${f}\" as=\"fetch\" crossorigin>\n")
+  endif()
+endforeach()
+file(READ ${PAGE}/index.html index)
+string(REPLACE "<!-- preloads -->\n" "${preloads}" index "${index}")
+file(WRITE ${SITE}/index.html "${index}")

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,10 @@ constexpr std::array<const char*, 5> kCarValues{"frmSelectCar-Label2", "frmSelec
                                                 "frmSelectCar-Label8", "frmSelectCar-Label10"};
 
 int op(MediaOp o) { return static_cast<int>(o); }
+
+// The most firings of one timer taken together: two display frames' worth of
+// the tick at full speed.
+constexpr int kFiringsAtOnce = 8;
 
 }  // namespace
 
@@ -57,7 +62,7 @@ void WebPlatform::attach(Game& game) {
     wav_.onDone([this] { hand(replay::PlayerDone{replay::Player::Wav}); });
 }
 
-double WebPlatform::clockMs() const { return emscripten_get_now(); }
+double WebPlatform::clockMs() const { return moment_ >= 0 ? moment_ : emscripten_get_now(); }
 
 WebPlatform::Event WebPlatform::next() {
     std::int32_t f[4] = {0, 0, 0, 0};
@@ -82,7 +87,10 @@ void WebPlatform::loopUntil(const std::function<bool()>& done) {
     while (!done()) dispatch(next());
 }
 
-bool WebPlatform::hand(const replay::Input& in) { return recorder_.hand(in); }
+bool WebPlatform::hand(const replay::Input& in) {
+    lastHanded_ = std::max(lastHanded_, clockMs());
+    return recorder_.hand(in);
+}
 
 void WebPlatform::dispatch(const Event& e) {
     if (ended_) return;
@@ -196,9 +204,22 @@ void WebPlatform::onTimer(TimerId id) {
     if (!phase.running()) return;
     const double now = clockMs();
     if (now < phase.due() - 0.5) return arm(i, now);  // woke early: wait for the rest
-    phase.fired(now);
-    arm(i, now);
-    hand(replay::TimerFired{id});
+    // The page wakes a timer due every few milliseconds once a display frame
+    // (timers.js): the firings that came due since then run together, each in
+    // its place, so that the tick keeps its pace. A longer wait than a few
+    // frames' firings is the page's being held up, and is dropped as the
+    // desktop drops it.
+    for (int burst = 1;; ++burst) {
+        const bool last = burst == kFiringsAtOnce || phase.due() + phase.interval() > now + 0.5;
+        if (!last) moment_ = std::max(phase.due(), lastHanded_);
+        phase.fired(last ? now : moment_);
+        arm(i, now);
+        ++fired_[i];
+        hand(replay::TimerFired{id});
+        moment_ = -1;
+        // The firing may have stopped the timer, changed it, or ended the program.
+        if (last || ended_ || !phase.running() || phase.due() > now + 0.5) break;
+    }
 }
 
 // --- pictures, sounds, measures ---

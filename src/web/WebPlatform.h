@@ -67,6 +67,8 @@ public:
     // What the page paints next, and the game it shows: the one played, or
     // the one a replay runs.
     FrameBuilder& frames() { return frames_; }
+    // How often a timer has fired, for the benchmark's tick pace.
+    long firings(TimerId id) const { return fired_[static_cast<std::size_t>(id)]; }
     Game* shown() const { return game_; }
 
     PictureRef loadPicture(const std::string& path) override;
@@ -142,6 +144,12 @@ private:
     PagePlayer midi_{0};
     PagePlayer wav_{1};
     std::array<TimerPhase, kTimerCount> phases_{};
+    std::array<long, kTimerCount> fired_{};
+    // While a firing that came due before the page woke is handed over: the
+    // moment it was due, or the last moment handed, whichever is later, so
+    // that its record and what it changes keep their own time.
+    double moment_ = -1;
+    double lastHanded_ = 0;
     frontend::HeldKeys held_;
     frontend::PadMapper pads_;
     bool hidden_ = false;

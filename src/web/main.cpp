@@ -58,6 +58,10 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* sk_frame() {
     return platform && platform->shown() ? platform->frames().take(platform->shown()->screen) : nullptr;
 }
 
+EMSCRIPTEN_KEEPALIVE long sk_timer_firings(int id) {
+    return platform && id >= 0 && id < skidpelt::kTimerCount ? platform->firings(static_cast<skidpelt::TimerId>(id)) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int sk_picture_width(int id) {
     const skidpelt::Picture* p = platform ? platform->frames().picture(id) : nullptr;
     return p ? p->width : 0;

@@ -37,7 +37,13 @@ export function post(e) {
   }
 }
 
+// Called each time the core has done with an event and asks for the next:
+// the moment its models may have changed.
+let settled = () => {};
+export function onCoreWaits(fn) { settled = fn; }
+
 export function waitEvent(cb) {
+  settled();
   if (queue.length && !still) {
     waiter = null;
     cb(queue.shift());

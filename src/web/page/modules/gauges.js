@@ -58,11 +58,13 @@ export function buildGauges() {
   buildGauge(gauges[2]);
 }
 
-function drawGauge(g) {
-  const c = g.el.querySelector('canvas'), k = view.density;
-  c.width = Math.round(W * k);
-  c.height = Math.round(H * k);
-  const x = c.getContext('2d'), l = g.layout;
+// The face and its marks, drawn once for each density; a new value draws
+// only the face again and the needle over it.
+function drawFace(g) {
+  const k = view.density, face = g.face || (g.face = document.createElement('canvas'));
+  face.width = Math.round(W * k);
+  face.height = Math.round(H * k);
+  const x = face.getContext('2d'), l = g.layout;
   x.setTransform(k, 0, 0, k, 0, 0);
   x.fillStyle = Layout.windowColour;
   x.fillRect(0, 0, W, H);
@@ -83,7 +85,21 @@ function drawGauge(g) {
     x.lineTo(l.cx + l.r * 0.85 * Math.cos(a), l.cy - l.r * 0.85 * Math.sin(a));
     x.stroke();
   }
+  const c = g.el.querySelector('canvas');
+  c.width = face.width;
+  c.height = face.height;
+  g.ctx = c.getContext('2d');
+  g.drawn = null;
+}
+
+function drawGauge(g) {
   const f = g.max <= 0 || g.max <= g.min ? 0 : Math.min(1, Math.max(0, (g.value - g.min) / (g.max - g.min)));
+  if (f === g.drawn) return;
+  g.drawn = f;
+  const x = g.ctx, l = g.layout, k = view.density;
+  x.setTransform(1, 0, 0, 1, 0, 0);
+  x.drawImage(g.face, 0, 0);
+  x.setTransform(k, 0, 0, k, 0, 0);
   const na = Math.PI * (1 - f);
   x.beginPath();
   x.strokeStyle = '#f00';
@@ -98,7 +114,14 @@ function drawGauge(g) {
   x.fill();
 }
 
-function drawGauges() { for (const k in gauges) if (gauges[k].layout) drawGauge(gauges[k]); }
+function drawGauges() {
+  for (const k in gauges) {
+    const g = gauges[k];
+    if (!g.layout) continue;
+    drawFace(g);
+    drawGauge(g);
+  }
+}
 onRescale(drawGauges);
 
 export function setGauge(which, min, max, value) {
@@ -110,5 +133,8 @@ export function setGauge(which, min, max, value) {
   g.el.setAttribute('aria-valuemax', max);
   g.el.setAttribute('aria-valuenow', value);
   g.el.setAttribute('aria-valuetext', value + ' of ' + max);
-  if (g.layout) drawGauge(g);
+  if (g.layout) {
+    if (!g.face) drawFace(g);
+    drawGauge(g);
+  }
 }

@@ -3,7 +3,7 @@
 // model, and does what the core asks of its platform (Bridge.h, through
 // library.js, which calls window.SkidpeltPage). This module puts the sections
 // together and then loads the core.
-import { Kind } from './generated.js';
+import { Kind, Win } from './generated.js';
 import { session, post, waitEvent } from './events.js';
 import { armTimer } from './timers.js';
 import { layout, rescale } from './stage.js';
@@ -37,19 +37,30 @@ function placeFound() {
   placeReplay(found.replay, nameRefusal);
 }
 
+// The service worker fetches the whole site, the tunes too, to keep it: once
+// the main window is up, so that a first visit's splash does not wait behind it.
+let kept = false;
+function keepOffline() {
+  if (kept || !navigator.serviceWorker || location.protocol === 'file:') return;
+  kept = true;
+  navigator.serviceWorker.register('sw.js').catch((e) => {
+    console.warn('skidpelt: the game cannot be kept for playing offline: ' + e.message);
+  });
+}
+
 function start() {
-  if (navigator.serviceWorker && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => {
-      console.warn('skidpelt: the game cannot be kept for playing offline: ' + e.message);
-    });
-  }
   session.running = true;
   startPainting();
   startPads();
 }
 
+function openPageWindow(kind) {
+  openWindow(kind);
+  if (kind === Win.Main) keepOffline();
+}
+
 window.SkidpeltPage = {
-  waitEvent, post, armTimer, setText, setShown, setChecked, setGauge, setCaption, place, openWindow, closeWindow,
+  waitEvent, post, armTimer, setText, setShown, setChecked, setGauge, setCaption, place, openWindow: openPageWindow, closeWindow,
   addCar, setCarImage, messageBox, closeMessageBox, textWidth, textHeight, windowMetrics, media, playSound,
   preloadSound, picture, programEnded, loadData, start, writeFile, decodeBytes, Kind, padFocus, padActivate,
   padCancel, watching: () => { session.watching = true; }, benchFrames, fetchOwnFile,

@@ -8,20 +8,45 @@ import { dataManifest, fetchBytes, waveBytes } from './files.js';
 let audio = null;
 const decoded = {};  // path -> {buffer}
 let hit = null;      // the sound playing, which a new one cuts off
+let allowed = false; // the player has pressed a key or clicked
+let resting = null;  // the timer that suspends the context once all is quiet
 
 function audioContext() {
   if (!audio && (window.AudioContext || window.webkitAudioContext)) {
     audio = new (window.AudioContext || window.webkitAudioContext)();
     audio.master = audio.createGain();
     audio.master.connect(audio.destination);
+    settle();
   }
   return audio;
 }
 
+// A running context wakes the page and the browser's audio service every few
+// milliseconds, silence or not: it runs only while something sounds, and
+// rests a little after the last sound so that the next hit need not wait
+// for it to wake.
+const REST_AFTER_MS = 3000;
+function sounding() { return !!(hit || players[0].source || players[1].source); }
+function settle() {
+  if (!audio || audio.state === 'closed') return;
+  if (audio.state === 'running') allowed = true;  // a browser that lets the page sound at once
+  if (sounding()) {
+    if (resting) clearTimeout(resting);
+    resting = null;
+    if (allowed && audio.state === 'suspended') audio.resume();
+  } else if (!resting && audio.state !== 'suspended') {
+    resting = setTimeout(() => {
+      resting = null;
+      if (!sounding() && audio.state === 'running') audio.suspend();
+    }, REST_AFTER_MS);
+  }
+}
+
 // Browsers let a page sound only after the player's first key or click.
 export function startAudio() {
+  allowed = true;
   const a = audioContext();
-  if (a && a.state === 'suspended') a.resume();
+  if (a && a.state === 'suspended' && sounding()) a.resume();
 }
 document.addEventListener('mousedown', startAudio, true);
 document.addEventListener('touchstart', startAudio, true);
@@ -53,8 +78,14 @@ export function playSound(path) {
   const g = audio.createGain();
   g.gain.value = 0.5;
   src.connect(g).connect(audio.master);
+  src.onended = () => {
+    if (hit !== src) return;
+    hit = null;
+    settle();
+  };
   src.start();
   hit = src;
+  settle();
 }
 
 // The players: 0 plays the round's tune, looping it without a gap from the
@@ -90,6 +121,7 @@ function stopSource(p) {
   }
   if (p.loopTimer) clearTimeout(p.loopTimer);
   p.loopTimer = null;
+  settle();
 }
 
 function startSource(p, which, offset) {
@@ -120,12 +152,14 @@ function startSource(p, which, offset) {
       if (p.source !== src) return;
       p.source = null;
       p.ended = true;
+      settle();
       post({ kind: Kind.PlayerDone, a: 1 });
     };
     src.start(0, offset);
     p.startedAt = a.currentTime - offset;
   }
   p.source = src;
+  settle();
 }
 
 // Each pass over the loop point is the tune's end as the game knows it.
@@ -207,5 +241,7 @@ export function media(which, op, file) {
 
 export function silence() {
   players.forEach(stopSource);
+  if (resting) clearTimeout(resting);
+  resting = null;
   if (audio) audio.close();
 }
