@@ -50,18 +50,26 @@ public:
             get(q);
             return get(32);
         }
-        cache_ <<= q + 1;
-        have_ -= q + 1;
+        // The quotient, its end and the low bits together: at most 56 of the 57 held.
+        const int used = q + 1 + k;
+        const std::uint32_t low = k ? std::uint32_t((cache_ << (q + 1)) >> (64 - k)) : 0;
+        cache_ <<= used;
+        have_ -= used;
         refill();
-        return k ? std::uint32_t(q) << k | get(k) : std::uint32_t(q);
+        return std::uint32_t(q) << k | low;
     }
 
 private:
+    // Eight bytes at once, as many whole ones kept as fit; the bits past them
+    // are the same bits the next load brings again.
     void refill() {
-        while (have_ <= 56) {
-            cache_ |= std::uint64_t(*data_++) << (56 - have_);
-            have_ += 8;
-        }
+        if (have_ > 56) return;
+        std::uint64_t next;
+        std::memcpy(&next, data_, 8);
+        cache_ |= __builtin_bswap64(next) >> have_;
+        const int bytes = (63 - have_) >> 3;
+        data_ += bytes;
+        have_ += 8 * bytes;
     }
     const std::uint8_t* data_;
     std::uint64_t cache_ = 0;
@@ -89,45 +97,61 @@ std::int32_t predicted(const std::int32_t* x, int i, int order) {
 }
 
 void encodeChannel(BitWriter& w, const std::int32_t* x, int n) {
-    // The order whose residual is smallest; the first samples go as they are.
-    int order = 0;
-    std::uint64_t best = ~std::uint64_t(0);
-    for (int o = 0; o <= 3 && o <= n; ++o) {
-        std::uint64_t sum = 0;
-        for (int i = o; i < n; ++i) sum += std::uint64_t(std::abs(residual(x, i, o)));
-        if (sum < best) best = sum, order = o;
+    // The order whose residual is smallest, all four summed in one pass; the
+    // first samples go as they are.
+    std::uint64_t sums[4] = {};
+    for (int i = 0; i < n; ++i) {
+        for (int o = 0; o <= 3 && o <= i; ++o) sums[o] += std::uint64_t(std::abs(residual(x, i, o)));
     }
+    int order = 0;
+    for (int o = 1; o <= 3 && o <= n; ++o) {
+        // Those sums leave out the first `o` samples, which go raw at 18 bits.
+        if (sums[o] < sums[order]) order = o;
+    }
+    thread_local std::vector<std::uint32_t> u;
+    u.resize(std::size_t(n));
+    for (int i = order; i < n; ++i) u[std::size_t(i)] = zigzag(residual(x, i, order));
     w.put(std::uint32_t(order), 2);
     for (int i = 0; i < order; ++i) w.put(zigzag(x[i]), 18);
     for (int from = order; from < n; from += kPartition) {
         const int to = std::min(n, from + kPartition);
         std::uint64_t sum = 0;
-        for (int i = from; i < to; ++i) sum += zigzag(residual(x, i, order));
+        for (int i = from; i < to; ++i) sum += u[std::size_t(i)];
         int k = 0;
         while (k < 24 && (std::uint64_t(to - from) << (k + 1)) < sum) ++k;
         w.put(std::uint32_t(k), kRiceBits);
         for (int i = from; i < to; ++i) {
-            const std::uint32_t u = zigzag(residual(x, i, order));
-            const std::uint32_t q = u >> k;
+            const std::uint32_t v = u[std::size_t(i)];
+            const std::uint32_t q = v >> k;
             if (q >= kEscape) {
                 w.put(0xffffffffu, int(kEscape));
-                w.put(u, 32);
+                w.put(v, 32);
                 continue;
             }
-            w.put((1u << q) - 1, int(q));
-            w.put(0, 1);
-            if (k) w.put(u & ((1u << k) - 1), k);
+            // The quotient in ones, a zero, the low bits: at most 56 bits, in two puts.
+            w.put(((1u << q) - 1) << 1, int(q) + 1);
+            if (k) w.put(v & ((1u << k) - 1), k);
         }
+    }
+}
+
+template <int Order>
+void decodeResiduals(BitReader& r, std::int32_t* x, int n) {
+    for (int from = Order; from < n; from += kPartition) {
+        const int to = std::min(n, from + kPartition);
+        const int k = int(r.get(kRiceBits));
+        for (int i = from; i < to; ++i) x[i] = predicted(x, i, Order) + unzigzag(r.rice(k));
     }
 }
 
 void decodeChannel(BitReader& r, std::int32_t* x, int n) {
     const int order = int(r.get(2));
     for (int i = 0; i < order && i < n; ++i) x[i] = unzigzag(r.get(18));
-    for (int from = order; from < n; from += kPartition) {
-        const int to = std::min(n, from + kPartition);
-        const int k = int(r.get(kRiceBits));
-        for (int i = from; i < to; ++i) x[i] = predicted(x, i, order) + unzigzag(r.rice(k));
+    switch (order) {
+        case 0: decodeResiduals<0>(r, x, n); break;
+        case 1: decodeResiduals<1>(r, x, n); break;
+        case 2: decodeResiduals<2>(r, x, n); break;
+        default: decodeResiduals<3>(r, x, n); break;
     }
 }
 
