@@ -20,11 +20,10 @@ test=(
 # llvm: the llvm-profdata and llvm-cov that report the fuzz targets' line coverage.
 fuzz=(clang libclang-rt-14-dev llvm)
 package=(dpkg-dev file git desktop-file-utils appstream appstream-util lintian)
-# The web edition and its journeys in Chromium (npm comes with nodejs); they run
-# in Firefox too where firefox-esr is installed.
 # The benchmarks' yardstick for starting up: another small game, timed beside ours.
 bench=(ri-li)
-web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium)
+# The web edition and its journeys in Chromium and Firefox; npm below.
+web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium firefox-esr)
 
 case "$task" in
   play) packages=("${play[@]}") ;;
@@ -43,6 +42,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# Debian's nodejs comes without npm; a nodejs from elsewhere brings its own,
+# which Debian's npm would conflict with. So npm only where the command is missing.
+case "$task" in
+  web|all) command -v npm >/dev/null || missing+=(npm) ;;
+esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()
