@@ -11,7 +11,7 @@ play=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-wayland libgl-dev
   libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
-  libgif-dev libxcb1-dev fonts-wine
+  libgif-dev libxcb1-dev libxcb-randr0-dev fonts-wine
 )
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst6 libxdamage1
