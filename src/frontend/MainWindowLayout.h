@@ -62,6 +62,7 @@ struct GaugeFace {
     const char* caption;
     std::array<const char*, 5> marks;
 };
+inline constexpr int kGaugePoints = 7;  // the caption's and the marks' face size
 inline constexpr GaugeFace kSpeedFace{"Speed", {"0", "15", "30", "45", "60"}};
 inline constexpr GaugeFace kDamageFace{"Damage", {"0%", "25%", "50%", "75%", "100%"}};
 

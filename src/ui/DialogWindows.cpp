@@ -64,7 +64,7 @@ void classicLook(QWidget* window) {
     pal.setColor(QPalette::Window, rgb(layout::kWindowColour));
     pal.setColor(QPalette::Button, rgb(layout::kWindowColour));
     window->setPalette(pal);
-    window->setFont(classicFont(8));
+    window->setFont(classicFont(frontend::kDialogPoints));
 }
 
 QRect CaptionFrame::captionRect() const {

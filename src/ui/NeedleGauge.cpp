@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "frontend/MainWindowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 
@@ -28,7 +29,7 @@ QPointF onArc(QPointF centre, double fraction, double radius) {
 }  // namespace
 
 NeedleGauge::NeedleGauge(const QString& caption, const QStringList& marks, QWidget* parent)
-    : QWidget(parent), caption_(caption), marks_(marks), font_(classicFont(7)) {
+    : QWidget(parent), caption_(caption), marks_(marks), font_(classicFont(frontend::mainwindow::kGaugePoints)) {
     // It paints every pixel of its box, so a new needle need not repaint the frame behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(caption_);

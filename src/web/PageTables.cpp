@@ -192,6 +192,7 @@ std::string module() {
                .add("speciesRows", kSpeciesCodes)
                .add("dialogPixels", frontend::pixelsFor(frontend::kDialogPoints))
                .add("bannerPixels", frontend::pixelsFor(frontend::kBannerPoints))
+               .add("gaugePixels", frontend::pixelsFor(frontend::mainwindow::kGaugePoints))
                .str();
 
     // What the page holds a file it is given to, before the core reads it.
@@ -345,6 +346,7 @@ std::string styleSheet() {
     prop("banner-colour", colour(l::kBannerColour));
     prop("dialog-font", std::to_string(frontend::pixelsFor(frontend::kDialogPoints)) + "px");
     prop("banner-font", std::to_string(frontend::pixelsFor(frontend::kBannerPoints)) + "px");
+    prop("gauge-font", std::to_string(frontend::pixelsFor(frontend::mainwindow::kGaugePoints)) + "px");
     return out + "}\n";
 }
 

@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const modules = path.join(root, 'build-web', 'modules');
 const { fitScale, arrange, centred } = await import(path.join(modules, 'fit.js'));
-const { letterOf, shortcutOf } = await import(path.join(modules, 'shortcuts.js'));
+const { letterOf, shortcutOf, shownShortcut } = await import(path.join(modules, 'shortcuts.js'));
 const { nextStop } = await import(path.join(modules, 'focus.js'));
 const { readFrame } = await import(path.join(modules, 'frame.js'));
 const { Menu, PadDirection } = await import(path.join(modules, 'generated.js'));
@@ -77,6 +77,8 @@ test('shortcuts go by the letter a key makes, by its place where a modifier or t
     [key('n', 'KeyN'), -1],
   ];
   for (const [ev, command] of cases) assert.equal(shortcutOf(ev), command, JSON.stringify(ev));
+  assert.equal(shownShortcut({ command: Menu.NewGame, shortcut: 'Ctrl+N' }), 'Alt+N', 'the menu names the key a browser leaves');
+  assert.equal(shownShortcut({ command: Menu.Exit, shortcut: 'Ctrl+E' }), 'Ctrl+E');
   assert.equal(letterOf('ArrowUp', 'ArrowUp'), '');
   assert.equal(letterOf('1', 'Digit1'), '');
 });
@@ -110,6 +112,15 @@ test('the page keeps no copy of the layouts the core hands it', async () => {
     const text = fs.readFileSync(path.join(sources, name), 'utf8').replace(/\/\/.*$/gm, '');
     for (const n of text.match(/\b\d+(\.\d+)?\b/g) || []) if (numbers.has(n)) copies.push(`${name}: ${n}`);
   }
+  // The style sheet draws the main window with generated.css's lengths and
+  // colours, and the page's markup places no window's parts itself.
+  const styles = fs.readFileSync(path.join(root, 'build-web', 'generated.css'), 'utf8');
+  const values = new Set(styles.match(/#[0-9a-f]{6}\b|\b\d{3,}px\b/g));
+  const page = path.join(root, 'src', 'web', 'page');
+  const css = fs.readFileSync(path.join(page, 'skidpelt.css'), 'utf8').replace(/\/\*[^]*?\*\//g, '');
+  for (const v of css.match(/#[0-9a-f]{6}\b|\b\d+px\b/gi) || []) if (values.has(v.toLowerCase())) copies.push(`skidpelt.css: ${v}`);
+  const html = fs.readFileSync(path.join(page, 'index.html'), 'utf8');
+  for (const v of html.match(/style="[^"]*"/g) || []) copies.push(`index.html: ${v}`);
   assert.deepEqual(copies, []);
 });
 

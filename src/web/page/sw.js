@@ -4,7 +4,7 @@
 'use strict';
 var CACHE = 'skidpelt';
 // The page's modules are listed in data/files.json with the data, as the build finds them.
-var CORE = ['./', 'index.html', 'skidpelt.css', 'skidpelt.js', 'skidpelt.wasm',
+var CORE = ['./', 'index.html', 'generated.css', 'skidpelt.css', 'skidpelt.js', 'skidpelt.wasm',
             'manifest.webmanifest', 'fonts/tahoma.ttf', 'data/files.json',
             'icons/skidpelt-192.png', 'icons/skidpelt-512.png', 'icons/skidpelt-maskable-512.png'];
 

@@ -1,20 +1,25 @@
 // The gauges: the needle drawn on a canvas, the caption and the marks real
 // text, laid out as the desktop's needle gauge lays them out.
 import { $ } from './dom.js';
-import { Layout } from './generated.js';
+import { Layout, MainWindow } from './generated.js';
 import { view, onRescale } from './stage.js';
 
 const T = Layout.twipsPerPixel;
 const W = Layout.gauge1.width / T, H = Layout.gauge1.height / T;
 
-const gauges = {
-  1: { el: $('Gauge1'), caption: 'Speed', marks: ['0', '15', '30', '45', '60'], min: 0, max: 200, value: 0 },
-  2: { el: $('Gauge2'), caption: 'Damage', marks: ['0%', '25%', '50%', '75%', '100%'], min: 0, max: 500, value: 0 },
-};
+// The faces, and the ranges until the core writes its own.
+const gauges = {};
+for (const n of [1, 2]) {
+  const g = gauges[n] = { el: $('Gauge' + n), ...MainWindow.gauges[n] };
+  g.el.setAttribute('aria-label', g.caption);
+  g.el.setAttribute('aria-valuemin', g.min);
+  g.el.setAttribute('aria-valuemax', g.max);
+  g.el.setAttribute('aria-valuenow', g.value);
+}
 const measure = document.createElement('canvas').getContext('2d');
 
 function gaugeLayout(g) {
-  measure.font = '9px "Skidpelt Tahoma", Tahoma, sans-serif';
+  measure.font = Layout.gaugePixels + 'px "Skidpelt Tahoma", Tahoma, sans-serif';
   const cap = measure.measureText(g.caption);
   const capTop = H - 2 - cap.actualBoundingBoxAscent;
   const l = { cx: W / 2, cy: Math.floor(capTop - 1.5 - 2.5) + 0.5, marks: [] };
@@ -42,7 +47,7 @@ function buildGauge(g) {
     const s = document.createElement('span');
     s.textContent = text;
     s.style.left = x + 'px';
-    s.style.top = (baseline - 9) + 'px';
+    s.style.top = (baseline - Layout.gaugePixels) + 'px';
     s.setAttribute('aria-hidden', 'true');
     g.el.appendChild(s);
   };

@@ -3,12 +3,47 @@
 // or Alt alone selects the bar, the arrows move, Enter chooses, Escape goes
 // back, and inside an open menu its underlined letters choose. A command goes
 // to the core as the menu's number.
-import { Kind } from './generated.js';
+import { el } from './dom.js';
+import { Kind, MainWindow } from './generated.js';
 import { post } from './events.js';
-import { letterOf } from './shortcuts.js';
+import { letterOf, shownShortcut } from './shortcuts.js';
 
-const menus = Array.from(document.querySelectorAll('.menu'));
 const bar = document.querySelector('.menubar');
+
+// "E&xit": the letter after & underlined.
+function captioned(node, caption) {
+  const at = caption.indexOf('&');
+  if (at < 0) node.textContent = caption;
+  else node.append(caption.slice(0, at), el('u', '', '', caption[at + 1]), caption.slice(at + 2));
+}
+
+// The bar as the shared table has it, each item its command's number.
+for (const m of MainWindow.menus) {
+  const menu = el('div', 'menu', '');
+  menu.setAttribute('role', 'none');
+  const title = el('button', 'menutitle', '');
+  title.setAttribute('role', 'menuitem');
+  title.setAttribute('aria-haspopup', 'true');
+  title.id = m.name;
+  captioned(title, m.caption);
+  const drop = el('div', 'dropdown', '');
+  drop.setAttribute('role', 'menu');
+  for (const i of m.items) {
+    const b = el('button', '', '');
+    b.id = i.name;
+    b.dataset.command = i.command;
+    b.setAttribute('role', i.checkable ? 'menuitemcheckbox' : 'menuitem');
+    if (i.checkable) b.setAttribute('aria-checked', String(i.checked));
+    const caption = el('span', '', '');
+    captioned(caption, i.caption);
+    b.append(caption, el('kbd', '', '', shownShortcut(i)));
+    drop.appendChild(b);
+  }
+  menu.append(title, drop);
+  bar.appendChild(menu);
+}
+
+const menus = Array.from(bar.querySelectorAll('.menu'));
 const titleOf = (m) => m.querySelector('.menutitle');
 const itemsOf = (m) => Array.from(m.querySelectorAll('.dropdown button'));
 const underlined = (el) => { const u = el.querySelector('u'); return u ? u.textContent.toUpperCase() : ''; };

@@ -1,6 +1,7 @@
 // The texts and marks the core writes into the page's elements, and the
 // measures it asks for, taken as the desktop's font metrics take them.
 import { $ } from './dom.js';
+import { Layout } from './generated.js';
 
 export function setText(id, text) {
   const el = $(id);
@@ -35,7 +36,7 @@ export function place(id, left, top) {
 }
 
 const measure = document.createElement('canvas').getContext('2d');
-const bannerFont = '24px "Skidpelt Tahoma", Tahoma, sans-serif';
+const bannerFont = Layout.bannerPixels + 'px "Skidpelt Tahoma", Tahoma, sans-serif';
 
 export function textWidth(text) {
   measure.font = bannerFont;

@@ -8,6 +8,7 @@ import { $ } from './dom.js';
 import { Keys, Kind, Layout, Pad, Touch } from './generated.js';
 import { post, session } from './events.js';
 import { layout, modalOpen, open, useControls } from './stage.js';
+import './menus.js';  // the switches stand for its items
 
 const T = Layout.twipsPerPixel;
 const BUTTON = 64, LEAST = 48, SWITCH = 48, GAP = 8;

@@ -3,7 +3,7 @@
 // buttons handed to the core as events. What they show the core writes
 // through texts.js.
 import { $, el, stage } from './dom.js';
-import { Dialogs, Kind, Layout, Win } from './generated.js';
+import { Dialogs, Kind, Layout, MainWindow, Win } from './generated.js';
 import { post } from './events.js';
 import { open, layout, rescale } from './stage.js';
 import { bitmapFor } from './paint.js';
@@ -18,10 +18,16 @@ function box(l, t, w, h) {
 }
 
 // A dialog window: title bar, close box where it has one, a client of the
-// layout's size.
+// layout's size. A window without a title has no bar, and the layout's size
+// is the whole window's.
 function dialog(id, title, w, h, closeBox) {
   const win = el('div', 'window', '');
   win.id = id;
+  if (!title) {
+    win.classList.add('untitled');
+    win.style.cssText = 'width:' + w / T + 'px;height:' + h / T + 'px';
+    return { win, body: win };
+  }
   win.setAttribute('role', 'dialog');
   win.setAttribute('aria-label', title);
   const bar = el('div', 'titlebar', '');
@@ -56,7 +62,7 @@ const makers = {
   },
   Picture: () => el('div', 'picture', ''),
   Image: (c) => {
-    const img = el('img', '', 'object-fit:contain;image-rendering:auto');
+    const img = el('img', '', c.style === 'own' ? '' : 'object-fit:contain;image-rendering:auto');
     img.src = 'data/' + c.file;
     img.alt = '';
     return img;
@@ -72,6 +78,7 @@ const makers = {
     t.setAttribute('aria-label', c.caption);
     return t;
   },
+  Sunken: () => el('div', 'frame sunken', ''),
   StatusLine: (c) => {
     const s = el('div', 'label statusline', '', c.caption);
     s.setAttribute('role', 'status');
@@ -88,7 +95,13 @@ function build(kind, on) {
   for (const c of layout.controls) {
     const e = makers[c.kind](c);
     e.id = c.id;
-    e.style.cssText += box(c.left, c.top, c.width, c.height);
+    // A label that fits its text keeps its box's height at least; a picture of
+    // its own size only its place.
+    if (/\bfit\b/.test(c.style)) e.style.cssText += box(c.left, c.top) + 'min-height:' + c.height / T + 'px;';
+    else if (/\bown\b/.test(c.style)) e.style.cssText += box(c.left, c.top);
+    else e.style.cssText += box(c.left, c.top, c.width, c.height);
+    // A face of its own size takes its box's height as its line.
+    if (c.pixels !== Layout.dialogPixels) e.style.cssText += 'font-size:' + c.pixels + 'px;line-height:' + c.height / T + 'px;';
     if (c.indent) e.style.cssText += 'box-sizing:border-box;padding-left:' + c.indent / T + 'px';
     if (c.kind === 'Button' && on[c.name]) e.addEventListener('click', on[c.name]);
     (c.parent ? byName[c.parent] : d.body).appendChild(e);
@@ -198,6 +211,20 @@ builders[Win.WinGame] = () => {
   return { el: d.win, focus: null, modeless: true };
 };
 
+// The splash is there from the start, so that its picture loads with the
+// core; the core shows it.
+const splash = build(Win.Splash, {}).win;
+splash.hidden = true;
+stage.insertBefore(splash, $('frmSkidpelt'));
+
+// The main window's status frame and bar, as the shared table names them.
+$('Frame1').querySelector('.caption').textContent = MainWindow.statusCaption;
+for (let n = 1; n <= MainWindow.panels; ++n) {
+  const p = el('div', 'panel', '');
+  p.id = MainWindow.panelName + n;
+  $('StatusBar1').appendChild(p);
+}
+
 // Covers everything beneath the innermost modal window, as a modal dialog
 // keeps the clicks from the windows behind it.
 const blocker = el('div', 'blocker', '');
@@ -236,9 +263,8 @@ export function openWindow(kind) {
     return;
   }
   if (kind === Win.Splash) {
-    const s = $('frmSplash');
-    s.hidden = false;
-    open.push({ kind, el: s, modal: false });
+    splash.hidden = false;
+    open.push({ kind, el: splash, modal: false });
     restack();
     layout();
     if (window.skidpeltSplashShown) window.skidpeltSplashShown();
