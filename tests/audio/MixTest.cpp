@@ -110,27 +110,36 @@ TEST_P(Mix, HitsOverTheMusicNeverReachFullScale) {
                                 (dataFolder() / "sounds/ddeath.wav").string()};
     for (const auto& h : hits) audio_->preloadSound(h);
 
-    const auto start = output_.written();
+    // Every command goes in on the audio thread at its place in the output,
+    // so the mix is the same however late the test thread gets to run.
     std::vector<std::uintmax_t> marks, rounds;
-    for (int round = 1; round <= 4; ++round) {
+    const auto startTune = [&](int round) {
         midi.setFileName((dataFolder() / "music" / (std::to_string(round) + ".mid")).string());
-        const auto from = output_.mark([&] {
-            midi.command("open");
-            midi.command("play");
-        });
-        rounds.push_back(from);
+        midi.command("open");
+        midi.command("play");
+        rounds.push_back(output_.mixed());
+    };
+    const auto await = [&] { output_.runWhile([&] { return !output_.done(); }, [&] { queue_.drain(); }); };
+    output_.mark([&] { startTune(1); });
+    for (int round = 1; round <= 4; ++round) {
+        const std::uintmax_t from = rounds.back();
         std::uintmax_t next = from + at(1.0);
-        int n = 0;
-        output_.runWhile([&] { return output_.written() < from + at(15.0); },
-                 [&] {
-                     queue_.drain();
-                     if (output_.written() < next) return;
-                     marks.push_back(output_.mark([&] { audio_->playSound(hits[marks.size() % 2]); }));
-                     ++n;
-                     next += at(n >= 3 && n < 8 ? 0.15 : 2.5);
-                 });
+        for (int n = 1; next < from + at(15.0); ++n) {
+            output_.at(next, [&] {
+                audio_->playSound(hits[marks.size() % 2]);
+                marks.push_back(output_.mixed());
+            });
+            await();
+            next += at(n >= 3 && n < 8 ? 0.15 : 2.5);
+        }
+        if (round < 4) {
+            output_.at(from + at(15.0), [&, round] { startTune(round + 1); });
+            await();
+        }
     }
-    const auto end = output_.written();
+    const auto start = rounds.front();
+    const auto end = rounds.back() + at(15.0);
+    output_.runWhile([&] { return output_.written() < end; }, [&] { queue_.drain(); });
 
     const auto pcm = output_.pcm(start, end);
     const auto clipped = std::count_if(pcm.begin(), pcm.end(), [](std::int16_t v) { return v == 32767 || v == -32768; });
