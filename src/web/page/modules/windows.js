@@ -45,6 +45,9 @@ function dialog(id, title, w, h, closeBox) {
   return { win, body };
 }
 
+// A control's style names its word ("bottom", "fit", "own"...).
+const styled = (c, word) => c.style.split(' ').includes(word);
+
 // One control of a dialog's layout (the core's table, in generated.js).
 const makers = {
   Label: (c) => el('div', 'label' + (c.style ? ' ' + c.style : ''), '', c.caption),
@@ -62,7 +65,7 @@ const makers = {
   },
   Picture: () => el('div', 'picture', ''),
   Image: (c) => {
-    const img = el('img', '', c.style === 'own' ? '' : 'object-fit:contain;image-rendering:auto');
+    const img = el('img', '', styled(c, 'own') ? '' : 'object-fit:contain;image-rendering:auto');
     img.src = 'data/' + c.file;
     img.alt = '';
     return img;
@@ -97,8 +100,8 @@ function build(kind, on) {
     e.id = c.id;
     // A label that fits its text keeps its box's height at least; a picture of
     // its own size only its place.
-    if (/\bfit\b/.test(c.style)) e.style.cssText += box(c.left, c.top) + 'min-height:' + c.height / T + 'px;';
-    else if (/\bown\b/.test(c.style)) e.style.cssText += box(c.left, c.top);
+    if (styled(c, 'fit')) e.style.cssText += box(c.left, c.top) + 'min-height:' + c.height / T + 'px;';
+    else if (styled(c, 'own')) e.style.cssText += box(c.left, c.top);
     else e.style.cssText += box(c.left, c.top, c.width, c.height);
     // A face of its own size takes its box's height as its line.
     if (c.pixels !== Layout.dialogPixels) e.style.cssText += 'font-size:' + c.pixels + 'px;line-height:' + c.height / T + 'px;';
