@@ -17,12 +17,6 @@ namespace skidpelt::ui {
 
 namespace {
 
-QElapsedTimer startedClock() {
-    QElapsedTimer t;
-    t.start();
-    return t;
-}
-
 // Where the d-pad may stop in a dialog: what A can press or pick from.
 bool padStop(const QWidget* w, const QWidget* dialog) {
     return w->window() == dialog && w->isVisible() && w->isEnabled() &&
@@ -47,7 +41,6 @@ void moveFocus(QWidget* dialog, bool next) {
 
 InputHub::InputHub(QtPlatform& platform, std::uint64_t seed, std::string recordTo, files::GrowingFile file)
     : platform_(platform),
-      clock_(startedClock()),
       recorder_(platform, [this] { return now(); }, seed, !recordTo.empty()),
       recordTo_(std::move(recordTo)),
       file_(std::move(file)) {
@@ -66,6 +59,19 @@ void InputHub::attach(Game& game) {
     saveTimer_->setInterval(kSaveEveryMs);
     QObject::connect(saveTimer_.get(), &QTimer::timeout, [this] { saveRecording(); });
     saveTimer_->start();
+}
+
+std::uint64_t InputHub::now() {
+    const double t = firingAt_ >= 0 ? firingAt_ : platform_.clockMs();
+    firingAt_ = -1;
+    return static_cast<std::uint64_t>(t);
+}
+
+bool InputHub::handFiring(TimerId id, double atMs) {
+    firingAt_ = atMs;
+    const bool taken = hand(replay::TimerFired{id});
+    firingAt_ = -1;
+    return taken;
 }
 
 bool InputHub::hand(const replay::Input& in) {

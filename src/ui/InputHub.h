@@ -5,7 +5,6 @@
 // whatever the game could not have taken at that moment, gives the game its
 // time of day, and writes the session down when a recording is asked for.
 // The keyboard and the pads meet here too (HeldKeys).
-#include <QElapsedTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,8 +74,12 @@ public:
     int exitStatus() const { return exitStatus_; }
 
     const replay::Recorder& recorder() const { return recorder_; }
-    // Milliseconds since the hub was made: the recording's clock.
-    std::uint64_t now() const { return static_cast<std::uint64_t>(clock_.elapsed()); }
+    // The recording's clock: the platform's, in whole milliseconds.
+    std::uint64_t now();
+    // A timer's firing, stamped with the reading its phase was reckoned from:
+    // the reader reckons the phase from the stamps, so a stamp read later,
+    // after the thread was held up, would let the next firing look too soon.
+    bool handFiring(TimerId id, double atMs);
 
     // A pad.
     void padKeyDown(int virtualKey, bool autoRepeat) override;
@@ -93,7 +96,7 @@ private:
     QWidget* padDialog() const;
 
     QtPlatform& platform_;
-    QElapsedTimer clock_;
+    double firingAt_ = -1;  // for the next reading of the clock only
     replay::Recorder recorder_;
     Game* game_ = nullptr;
     std::string recordTo_;

@@ -163,7 +163,7 @@ void QtPlatform::onTimer(TimerId id) {
     arm(i, now);
     // A tick that opens a dialog is still running while that dialog's loop turns;
     // the hub keeps the same timer from starting its handler again underneath it.
-    if (hub_->hand(replay::TimerFired{id})) ++fired_[i];
+    if (hub_->handFiring(id, now)) ++fired_[i];
 }
 
 PictureRef QtPlatform::loadPicture(const std::string& path) { return toPicture(readPictureFile(path)); }

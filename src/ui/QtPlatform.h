@@ -83,12 +83,14 @@ public:
     void warn(const std::string& line) override;
     [[noreturn]] void endProgram() override;
 
+    // Milliseconds since the platform was made: the timers' and the recording's clock.
+    double clockMs() const;
+
 private:
     InputSink sink();
     void onTimer(TimerId id);
     // Arms the timer's one-shot for the moment its next firing is due.
     void arm(std::size_t i, double now);
-    double clockMs() const;
     QWidget* dialogParent() const;
 
     std::string folder_;

@@ -94,7 +94,11 @@ void WebPlatform::run() {
 }
 
 void WebPlatform::loopUntil(const std::function<bool()>& done) {
+    // A dialog a firing opened runs on the page's own time, not the firing's.
+    const double held = moment_;
+    moment_ = -1;
     while (!done()) dispatch(next());
+    moment_ = held;
 }
 
 bool WebPlatform::hand(const replay::Input& in) {
@@ -221,8 +225,8 @@ void WebPlatform::onTimer(TimerId id) {
     // desktop drops it.
     for (int burst = 1;; ++burst) {
         const bool last = burst == kFiringsAtOnce || phase.due() + phase.interval() > now + 0.5;
-        if (!last) moment_ = std::max(phase.due(), lastHanded_);
-        phase.fired(last ? now : moment_);
+        moment_ = std::max(last ? now : phase.due(), lastHanded_);
+        phase.fired(moment_);
         arm(i, now);
         ++fired_[i];
         hand(replay::TimerFired{id});

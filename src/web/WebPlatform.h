@@ -147,9 +147,10 @@ private:
     PagePlayer wav_{1};
     std::array<TimerPhase, kTimerCount> phases_{};
     std::array<long, kTimerCount> fired_{};
-    // While a firing that came due before the page woke is handed over: the
-    // moment it was due, or the last moment handed, whichever is later, so
-    // that its record and what it changes keep their own time.
+    // While a firing is handed over: the moment its phase was reckoned from
+    // (for one that came due before the page woke, the moment it was due, or
+    // the last moment handed, whichever is later), so that its record and what
+    // it changes keep the time the reader reckons with.
     double moment_ = -1;
     double lastHanded_ = 0;
     frontend::HeldKeys held_;
