@@ -21,10 +21,11 @@ test=(
 fuzz=(clang libclang-rt-14-dev llvm)
 package=(dpkg-dev file git desktop-file-utils appstream appstream-util lintian)
 # The web edition and its journeys in Chromium (npm comes with nodejs); they run
-# in Firefox too where firefox-esr is installed.
+# in Firefox too where firefox-esr is installed. fonttools puts the page's font
+# into WOFF2.
 # The benchmarks' yardstick for starting up: another small game, timed beside ours.
 bench=(ri-li)
-web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium)
+web=(emscripten binaryen nodejs googletest vorbis-tools python3 fonttools python3-brotli chromium)
 
 case "$task" in
   play) packages=("${play[@]}") ;;

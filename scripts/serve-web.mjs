@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
-  '.png': 'image/png', '.gif': 'image/gif', '.ttf': 'font/ttf', '.ogg': 'audio/ogg', '.wav': 'audio/wav',
+  '.png': 'image/png', '.gif': 'image/gif', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg', '.wav': 'audio/wav',
   '.txt': 'text/plain; charset=utf-8', '.svg': 'image/svg+xml',
 };
 

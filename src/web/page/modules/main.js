@@ -14,7 +14,7 @@ import './menus.js';
 import './keys.js';
 import { openWindow, closeWindow, addCar, setCarImage, messageBox, closeMessageBox } from './windows.js';
 import { media, playSound, preloadSound } from './sound.js';
-import { picture, decodeBytes, writeFile, loadGameData, fetchOwnFile } from './files.js';
+import { picture, decodeBytes, writeFile, loadGameData, loadLateData, fetchOwnFile } from './files.js';
 import { ownNames } from './store.js';
 import { placeOwnFiles, nameRefusal } from './cars.js';
 import { replayToTake, placeReplay } from './replays.js';
@@ -52,6 +52,7 @@ function start() {
   session.running = true;
   startPainting();
   startPads();
+  loadLateData();
 }
 
 function openPageWindow(kind) {
