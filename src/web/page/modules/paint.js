@@ -216,10 +216,15 @@ function findChanges(was, now) {
   roadDirty.n = upperDirty.n = stripDirty.n = 0;
   roadDirty.all = upperDirty.all = stripDirty.all = !painted || !was || !was.banner !== !now.banner;
   if (roadDirty.all) return;
+  // The dashes move together down one narrow column: one region for all.
+  let dashTop = Infinity, dashBottom = -Infinity;
   for (let i = 0; i < now.dashTops.length; ++i) {
-    if (was.dashTops[i] === now.dashTops[i]) continue;
-    addMove(roadDirty, dashLeft, was.dashTops[i], dashW, dashH, dashLeft, now.dashTops[i], dashW, dashH);
+    const a = was.dashTops[i], b = now.dashTops[i];
+    if (a === b) continue;
+    dashTop = Math.min(dashTop, a, b);
+    dashBottom = Math.max(dashBottom, a + dashH, b + dashH);
   }
+  if (dashBottom > dashTop) addRect(roadDirty, dashLeft, dashTop, dashW, dashBottom - dashTop);
   const n = Math.max(was.sprites.length, now.sprites.length);
   for (let i = 0; i < n; ++i) {
     const a = was.sprites[i], b = now.sprites[i];
