@@ -7,7 +7,8 @@
 // browser, by kind, beside what the browser itself reports. Then Lighthouse on
 // its mobile profile, over HTTP/1.1 and over HTTP/2 (TLS, on the same port).
 //   node bench/web/page-bench.mjs
-// BENCH_PORT the server's port (0: any free one); BENCH_SECONDS how long the
+// BENCH_PORT the server's port (0: any free one); BENCH_SITE the folder served
+// (build-web), so that another build can be set beside this one; BENCH_SECONDS how long the
 // rounds and the painter are measured (20), BENCH_IDLE_SECONDS the pages where
 // nothing moves (10); BENCH_ONLY a comma-separated choice of chromium,
 // chromium-phone, chromium-headed, firefox, lighthouse; BENCH_DISPLAY the X
@@ -26,7 +27,7 @@ import { createSecureSiteServer, createSiteServer } from '../../scripts/serve-we
 import { sample, cpuBetween, memory, KINDS } from './procs.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.join(root, 'build-web');
+const site = path.resolve(process.env.BENCH_SITE || path.join(root, 'build-web'));
 const env = (name, fallback) => (process.env[name] === undefined || process.env[name] === '' ? fallback : process.env[name]);
 const SECONDS = Number(env('BENCH_SECONDS', 20));
 const IDLE_SECONDS = Number(env('BENCH_IDLE_SECONDS', 10));

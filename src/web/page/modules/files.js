@@ -155,9 +155,11 @@ export function loadGameData() {
   });
 }
 
-// Once the core has started: the sounds, which its first hit is a while off.
+// The sounds, once the main window is up: the first hit is a while off.
+let lateAsked = false;
 export function loadLateData() {
-  if (!manifest) return;
+  if (!manifest || lateAsked) return;
+  lateAsked = true;
   for (const f of manifest.files) {
     if (!/^sounds\//.test(f)) continue;
     fetchBytes('data/' + f).then((bytes) => {

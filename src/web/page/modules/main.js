@@ -38,7 +38,8 @@ function placeFound() {
 }
 
 // The service worker fetches the whole site, the tunes too, to keep it: once
-// the main window is up, so that a first visit's splash does not wait behind it.
+// the main window is up, so that a first visit's splash does not wait behind
+// it; the sounds too, which the first hit is a car's choice away from.
 let kept = false;
 function keepOffline() {
   if (kept || !navigator.serviceWorker || location.protocol === 'file:') return;
@@ -52,12 +53,14 @@ function start() {
   session.running = true;
   startPainting();
   startPads();
-  loadLateData();
 }
 
 function openPageWindow(kind) {
   openWindow(kind);
-  if (kind === Win.Main) keepOffline();
+  if (kind === Win.Main) {
+    keepOffline();
+    loadLateData();
+  }
 }
 
 window.SkidpeltPage = {
