@@ -63,6 +63,29 @@ function frame() {
 }
 requestAnimationFrame(frame);
 </script></html>`,
+  // What the browser itself costs a page that can take a gamepad: it listens
+  // for one and asks for them twice a second, as the game's page does.
+  '/bench/pads.html': `<!doctype html><html lang="en"><title>Pads</title><p>Waiting for a pad.</p>
+<script>
+addEventListener('gamepadconnected', () => {});
+setInterval(() => navigator.getGamepads(), 500);
+</script></html>`,
+  // The same, with a loop playing through Web Audio from the first click, as a
+  // tune does.
+  '/bench/tune.html': `<!doctype html><html lang="en"><title>Tune</title><p>A loop plays.</p>
+<script>
+addEventListener('gamepadconnected', () => {});
+setInterval(() => navigator.getGamepads(), 500);
+addEventListener('mousedown', () => {
+  const a = new AudioContext(), b = a.createBuffer(2, a.sampleRate * 2, a.sampleRate);
+  for (let c = 0; c < 2; ++c) b.getChannelData(c).forEach((_, i, d) => { d[i] = 0.1 * Math.sin(i / 20); });
+  const s = a.createBufferSource();
+  s.buffer = b;
+  s.loop = true;
+  s.connect(a.destination);
+  s.start();
+}, { once: true });
+</script></html>`,
 };
 const sent = new Map();
 const extra = (req, res) => {
@@ -387,10 +410,11 @@ async function game(session, results) {
   results.scenarios.push(quiet);
 }
 
-async function floorPage(config, file, name, seconds, during) {
+async function floorPage(config, file, name, seconds, during, { click = false } = {}) {
   const session = await launch(config);
   try {
     await session.page.goto(base + file.slice(1), { waitUntil: 'load' });
+    if (click) await session.page.mouse.click(2, 2);
     await sleep(SETTLE_MS);
     return await measure(session, name, seconds, during && ((end) => during(session.page, end)));
   } finally {
@@ -406,6 +430,11 @@ async function runConfig(config) {
   // the keys costs the browser itself, page or no page. A reference only: the
   // round is set against the painter alone.
   results.scenarios.push(await floorPage(config, '/bench/painter.html', 'painter, Up repeated', SECONDS, holdUp));
+  if (config.all) {
+    results.scenarios.push(await floorPage(config, '/bench/pads.html', 'a page listening for pads', IDLE_SECONDS));
+    results.scenarios.push(await floorPage(config, '/bench/tune.html', 'a page listening for pads, a loop playing', IDLE_SECONDS,
+                                           null, { click: true }));
+  }
   const session = await launch(config);
   try {
     await game(session, results);
@@ -450,7 +479,7 @@ function report(r) {
   const lines = [`\n${r.title}`];
   const pad = (s, n) => String(s).padEnd(n);
   const rpad = (s, n) => String(s).padStart(n);
-  lines.push(`  ${pad('% of one core, from /proc', 34)}${[...KINDS, 'all'].map((k) => rpad(k, 9)).join('')}` +
+  lines.push(`  ${pad('% of one core, from /proc', 43)}${[...KINDS, 'all'].map((k) => rpad(k, 9)).join('')}` +
              `${rpad('CDP:all', 9)}${rpad('CDP:main', 9)}   frames`);
   for (const s of r.scenarios) {
     const c = s.chromium;
@@ -459,7 +488,7 @@ function report(r) {
       `max ${f2(s.frames.workMax)} ms, gap p99 ${f1(s.frames.gapP99)} max ${f1(s.frames.gapMax)} ms, ` +
       `${s.frames.late} late` : '';
     const pace = s.ticksPerS > 0 ? `, ${f1(s.ticksPerS)} ticks/s` : '';
-    lines.push(`  ${pad(s.name, 34)}${[...KINDS, 'all'].map((k) => rpad(f2(s.cpu[k]), 9)).join('')}` +
+    lines.push(`  ${pad(s.name, 43)}${[...KINDS, 'all'].map((k) => rpad(f2(s.cpu[k]), 9)).join('')}` +
                `${rpad(f2(cdpAll), 9)}${rpad(f2(c?.task), 9)}   ${fr}${pace}`);
   }
   const by = (name) => r.scenarios.find((s) => s.name === name);
@@ -478,8 +507,11 @@ function report(r) {
                  `(${f1(s.chromium.layoutsPerS)}/s), style ${f2(s.chromium.style)}% (${f1(s.chromium.stylesPerS)}/s)`);
     }
   }
+  const pads = by('a page listening for pads'), tune = by('a page listening for pads, a loop playing');
   for (const s of r.scenarios.filter((x) => /sound on|tune/.test(x.name) && !x.name.startsWith('round 4, full'))) {
-    lines.push(`  ${s.name}: ${f2(s.cpu.all - idle.cpu.all)} points of a core above the idle page`);
+    const floor = /tune/.test(s.name) ? tune : pads;
+    lines.push(`  ${s.name}: ${f2(s.cpu.all - idle.cpu.all)} points of a core above the idle page` +
+               (floor ? `, ${f2(s.cpu.all - floor.cpu.all)} above ${floor.name}` : ''));
   }
   if (r.memory) {
     const m = r.memory;

@@ -3,7 +3,7 @@
 import { $ } from './dom.js';
 import { Layout } from './generated.js';
 import { view, onRescale } from './stage.js';
-import { handedOnce } from './paint.js';
+import { bitmapContext } from './paint.js';
 
 const T = Layout.twipsPerPixel;
 const W = Layout.gauge1.width / T, H = Layout.gauge1.height / T;
@@ -91,7 +91,7 @@ function drawFace(g) {
   c.height = face.height;
   // Drawn apart and handed to the canvas whole: a canvas drawn on in 2D costs
   // the browser something with every frame of the playfield, changed or not.
-  if (g.shown === undefined) g.shown = handedOnce(c) || null;
+  if (g.shown === undefined) g.shown = bitmapContext(c) || null;
   if (g.shown) {
     g.back = g.back || new OffscreenCanvas(1, 1);
     g.back.width = face.width;

@@ -36,14 +36,15 @@ function surface(el, x, y, w, h, options) {
   el.style.imageRendering = 'pixelated';
   return { el, ctx: el.getContext('2d', options), x, y, w, h, kx: 1, ky: 1, ox: 0, oy: 0, back: null, shown: null };
 }
-// A canvas the browser hands on with every frame it draws, drawn on or not,
-// when the page draws on it in 2D; one shown a picture made apart costs
-// nothing until the picture changes. Painted whole each time.
-export function handedOnce(el) {
+// The browser hands a canvas drawn on in 2D to its compositor with every
+// frame it draws, drawn on since or not; one that shows a picture made apart
+// (the context this gives, or null where there is none) costs nothing until
+// the picture changes. Such a canvas is painted whole each time.
+export function bitmapContext(el) {
   return typeof OffscreenCanvas === 'function' && el.getContext('bitmaprenderer');
 }
 function shownApart(el, x, y, w, h, options) {
-  const shown = handedOnce(el);
+  const shown = bitmapContext(el);
   if (!shown) return surface(el, x, y, w, h, options);
   el.style.position = 'absolute';
   el.style.imageRendering = 'pixelated';
