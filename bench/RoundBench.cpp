@@ -94,16 +94,22 @@ std::map<std::string, double> threadRunNs() {
     return out;
 }
 
-// The resident set now and at its highest, in MB.
-std::pair<double, double> residentMb() {
+// The resident set now and at its highest, and of it now what the process
+// wrote (the heap, stacks, relocated tables) and what is mapped from files
+// (mostly the libraries' code), in MB.
+struct Resident {
+    double now = 0, peak = 0, anonymous = 0, files = 0;
+};
+Resident residentMb() {
     std::ifstream status("/proc/self/status");
     std::string line;
-    double now = 0, peak = 0;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) now = std::atof(line.c_str() + 6) / 1024;
-        if (line.rfind("VmHWM:", 0) == 0) peak = std::atof(line.c_str() + 6) / 1024;
-    }
-    return {now, peak};
+    Resident r;
+    const std::pair<const char*, double*> fields[] = {
+        {"VmRSS:", &r.now}, {"VmHWM:", &r.peak}, {"RssAnon:", &r.anonymous}, {"RssFile:", &r.files}};
+    while (std::getline(status, line))
+        for (const auto& [name, value] : fields)
+            if (line.rfind(name, 0) == 0) *value = std::atof(line.c_str() + std::strlen(name)) / 1024;
+    return r;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -371,14 +377,14 @@ int runRoundChild(int argc, char** argv) {
                     // The renderer works ahead, before the ten seconds: what it took in all.
                     if (name == "skidpelt_music") byThread += " music_cpu_ms_since_start=" + std::to_string(ns / 1e6);
                 }
-                const auto [rss, rssPeak] = residentMb();
+                const Resident resident = residentMb();
                 char line[4096];
                 std::snprintf(line, sizeof line,
-                    "ROUND rss_mb=%.1f rss_peak_mb=%.1f%s ticks_per_s=%.2f nominal_ticks_per_s=%.2f tick_pace_pct=%.2f frames_per_s=%.2f "
+                    "ROUND rss_mb=%.1f rss_peak_mb=%.1f rss_anon_mb=%.1f rss_file_mb=%.1f%s ticks_per_s=%.2f nominal_ticks_per_s=%.2f tick_pace_pct=%.2f frames_per_s=%.2f "
                     "frames_painted_per_s=%.2f cpu_pct=%.2f ui_cpu_pct=%.2f frame_p50_ms=%.4f frame_p99_ms=%.4f "
                     "frame_max_ms=%.4f away_max_ms=%.4f round_start_ms=%.4f round_start_event_ms=%.4f "
                     "countdown_away_max_ms=%.4f start_up_away_max_ms=%.4f accel_tick_gap_max_ms=%.4f show_main_ms=%.4f tick_p99_ms=%.4f tick_max_ms=%.4f",
-                    rss, rssPeak, byThread.c_str(), ticks * 1000.0 / wall, nominal, 100.0 * ticks * 1000.0 / wall / nominal,
+                    resident.now, resident.peak, resident.anonymous, resident.files, byThread.c_str(), ticks * 1000.0 / wall, nominal, 100.0 * ticks * 1000.0 / wall / nominal,
                     static_cast<double>(app.frames.size()) * 1000.0 / wall,
                     static_cast<double>(app.paints) * 1000.0 / wall, 100.0 * (processCpuMs() - cpuStart) / wall,
                     100.0 * (threadCpuMs() - uiCpuStart) / wall, percentile(app.frames, 0.5),

@@ -11,7 +11,7 @@ play=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-wayland libgl-dev
   libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
-  libgif-dev libxcb1-dev fonts-wine
+  libgif-dev libxcb1-dev libxcb-randr0-dev fonts-wine
 )
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst6 libxdamage1
@@ -20,12 +20,11 @@ test=(
 # llvm: the llvm-profdata and llvm-cov that report the fuzz targets' line coverage.
 fuzz=(clang libclang-rt-14-dev llvm)
 package=(dpkg-dev file git desktop-file-utils appstream appstream-util lintian)
-# The web edition and its journeys in Chromium (npm comes with nodejs); they run
-# in Firefox too where firefox-esr is installed. fonttools puts the page's font
-# into WOFF2.
 # The benchmarks' yardstick for starting up: another small game, timed beside ours.
 bench=(ri-li)
-web=(emscripten binaryen nodejs googletest vorbis-tools python3 fonttools python3-brotli chromium)
+# The web edition and its journeys in Chromium and Firefox; npm below. fonttools
+# puts the page's font into WOFF2.
+web=(emscripten binaryen nodejs googletest vorbis-tools python3 fonttools python3-brotli chromium firefox-esr)
 
 case "$task" in
   play) packages=("${play[@]}") ;;
@@ -44,6 +43,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# Debian's nodejs comes without npm; a nodejs from elsewhere brings its own,
+# which Debian's npm would conflict with. So npm only where the command is missing.
+case "$task" in
+  web|all) command -v npm >/dev/null || missing+=(npm) ;;
+esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()

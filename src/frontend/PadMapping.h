@@ -57,6 +57,9 @@ public:
     // in milliseconds that never goes back. Each call may reach the sink, and
     // the sink may call in again (a dialog's loop).
     void connected(int pad, const std::string& name);
+    // A pad of the platform's own (the page's touch controls): there from the
+    // start, and never announced as a gamepad.
+    void adopt(int pad) { pads_.try_emplace(pad); }
     void disconnected(int pad, std::uint64_t now);
     void button(int pad, PadButton button, bool down, std::uint64_t now);
     // Sticks -32768 (left, up) to 32767; triggers 0 to 32767.

@@ -157,7 +157,7 @@ void Game::Form_Load() {
     wav.setDeviceType("WaveAudio");
     wav.setWait(false);
     wav.setNotify(true);
-    ShowBanner(*this, "Press Ctrl-N to start game");
+    ShowBanner(*this, "Press " + platform.newGameKeyName() + " to start game");
     state.musicOn = true;
     state.soundOn = true;
     screen.mainWindowVisible = true;

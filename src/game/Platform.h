@@ -114,6 +114,9 @@ public:
     virtual std::string userCarFolder() = 0;
     virtual WindowMetrics windowMetrics() = 0;
     virtual TextSize bannerTextSize(const std::string& text) = 0;
+    // New Game's shortcut as the start banner names it: where the platform
+    // keeps Ctrl+N for itself (a browser's new window), the key that works there.
+    virtual std::string newGameKeyName() { return "Ctrl-N"; }
 
     // One line for the person who started the game (standard error), never a dialog.
     virtual void warn(const std::string& line) = 0;

@@ -77,6 +77,7 @@ public:
     std::string userCarFolder() override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
+    std::string newGameKeyName() override { return inner_.newGameKeyName(); }
     void warn(const std::string& line) override { inner_.warn(line); }
     [[noreturn]] void endProgram() override;
 

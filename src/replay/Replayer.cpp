@@ -129,6 +129,10 @@ public:
     std::string userCarFolder() override;
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
+    std::string newGameKeyName() override {
+        std::string name = view_.newGameKeyName();
+        return name.empty() ? Session::newGameKeyName() : name;
+    }
     void warn(const std::string&) override {}
     [[noreturn]] void endProgram() override { throw ProgramEnded{}; }
 

@@ -65,6 +65,8 @@ public:
     virtual MediaPlayer* midiPlayer() { return nullptr; }
     virtual MediaPlayer* wavPlayer() { return nullptr; }
     virtual void playSound(const std::string& relativePath) { (void)relativePath; }
+    // New Game's shortcut where the replay is shown; empty for the game's own.
+    virtual std::string newGameKeyName() { return {}; }
 };
 
 

@@ -2,13 +2,21 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#if SKIDPELT_HAVE_XCB_RANDR
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+#include <unistd.h>
+#endif
 
 #include "game/Dialogs.h"
 #include "game/Screen.h"
@@ -156,28 +164,169 @@ ScaleChoice chooseScale(int requested, QSize window, QSize available, double dev
     return {};
 }
 
+QSize unscaledWindow() {
+    return {static_cast<int>(std::lround(double(layout::kClientWidth) / kTwipsPerPixel)),
+            static_cast<int>(std::lround(double(layout::kClientHeight) / kTwipsPerPixel)) + kMenuBarHeight};
+}
+
+ScreenSeen screenThroughQt(int argc, char** argv) {
+    ScreenSeen seen;
+    // QGuiApplication takes Qt's own options out of argv; the real one needs them.
+    std::vector<char*> args(argv, argv + argc);
+    args.push_back(nullptr);
+    int n = argc;
+    outerHandler = qInstallMessageHandler(startingOnly);
+    {
+        const QGuiApplication probe(n, args.data());
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            seen.ratio = screen->devicePixelRatio();
+            seen.available = (QSizeF(screen->availableGeometry().size()) * seen.ratio).toSize();
+        }
+    }
+    qInstallMessageHandler(outerHandler);
+    return seen;
+}
+
+#if SKIDPELT_HAVE_XCB_RANDR
+namespace {
+
+// Qt would open X's own plugin, on the display DISPLAY names, with no scaling
+// asked of it by the environment.
+bool qtWouldTakeX(int argc, char** argv) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb") return false;
+    if (qgetenv("XDG_SESSION_TYPE") == "wayland" || qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a(argv[i]);
+        if (!a.starts_with('-')) continue;
+        while (a.starts_with('-')) a.remove_prefix(1);
+        a = a.substr(0, a.find('='));
+        if (a == "platform" || a == "display" || a == "platformpluginpath") return false;
+    }
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        const std::string_view name = v.substr(0, v.find('='));
+        if (!name.starts_with("QT_")) continue;
+        for (const char* word : {"SCALE", "DPI", "PIXEL_RATIO", "WORKAREA"})
+            if (name.find(word) != std::string_view::npos) return false;
+    }
+    return true;
+}
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T>
+Reply<T> reply(T* r) {
+    return Reply<T>(r, &std::free);
+}
+
+}  // namespace
+
+std::optional<ScreenSeen> screenOverX(int requested, int argc, char** argv) {
+    if (!qtWouldTakeX(argc, argv)) return std::nullopt;
+    int number = 0;
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, &number),
+                                                                                 &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    // Qt says why it cannot open the display.
+    if (xcb_connection_has_error(c)) return std::nullopt;
+    const xcb_screen_t* screen = nullptr;
+    int at = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem && !screen; xcb_screen_next(&it), ++at)
+        if (at == number) screen = it.data;
+    if (!screen) return std::nullopt;
+    const xcb_window_t root = screen->root;
+    const QRect rootRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+
+    // Every question that needs no answer first goes out before any is read.
+    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    const std::string settings = "_XSETTINGS_S" + std::to_string(number);
+    const auto workAreaAtomAsked = xcb_intern_atom(c, 1, 13, "_NET_WORKAREA");
+    const auto settingsAtomAsked = xcb_intern_atom(c, 1, uint16_t(settings.size()), settings.c_str());
+    const auto resourcesAsked = xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    const bool hasRandr = randr && randr->present;
+    xcb_randr_query_version_cookie_t versionAsked{};
+    xcb_randr_get_monitors_cookie_t monitorsAsked{};
+    if (hasRandr) {
+        versionAsked = xcb_randr_query_version(c, 1, 5);
+        monitorsAsked = xcb_randr_get_monitors(c, root, 1);
+    }
+    const auto workAreaAtom = reply(xcb_intern_atom_reply(c, workAreaAtomAsked, nullptr));
+    const auto settingsAtom = reply(xcb_intern_atom_reply(c, settingsAtomAsked, nullptr));
+    const auto resources = reply(xcb_get_property_reply(c, resourcesAsked, nullptr));
+    xcb_get_property_cookie_t workAreaAsked{};
+    if (workAreaAtom && workAreaAtom->atom != XCB_ATOM_NONE)
+        workAreaAsked = xcb_get_property(c, 0, root, workAreaAtom->atom, XCB_ATOM_CARDINAL, 0, 1024);
+    xcb_get_selection_owner_cookie_t settingsOwnerAsked{};
+    if (settingsAtom && settingsAtom->atom != XCB_ATOM_NONE)
+        settingsOwnerAsked = xcb_get_selection_owner(c, settingsAtom->atom);
+
+    // One monitor, the whole root window, or none known to RandR: the screen Qt
+    // takes is the root window, wherever it takes its size from.
+    bool oneMonitor = !hasRandr;
+    if (hasRandr) {
+        const auto version = reply(xcb_randr_query_version_reply(c, versionAsked, nullptr));
+        const auto monitors = reply(xcb_randr_get_monitors_reply(c, monitorsAsked, nullptr));
+        if (version && (version->major_version > 1 || version->minor_version >= 5) && monitors &&
+            xcb_randr_get_monitors_monitors_length(monitors.get()) == 1) {
+            const xcb_randr_monitor_info_t* m = xcb_randr_get_monitors_monitors_iterator(monitors.get()).data;
+            oneMonitor = QRect(m->x, m->y, m->width, m->height) == rootRect;
+        }
+    }
+    // A settings daemon may give Qt a density of its own.
+    bool settingsDaemon = false;
+    if (settingsAtom && settingsAtom->atom != XCB_ATOM_NONE) {
+        const auto owner = reply(xcb_get_selection_owner_reply(c, settingsOwnerAsked, nullptr));
+        settingsDaemon = !owner || owner->owner != XCB_WINDOW_NONE;
+    }
+    QRect workArea = rootRect;
+    if (workAreaAtom && workAreaAtom->atom != XCB_ATOM_NONE) {
+        const auto area = reply(xcb_get_property_reply(c, workAreaAsked, nullptr));
+        if (area && area->type == XCB_ATOM_CARDINAL && area->format == 32 && area->value_len >= 4) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(area.get()));
+            workArea = QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+        }
+    }
+    if (!oneMonitor || settingsDaemon) return std::nullopt;
+
+    // The desktop's density as Qt reads it from the resources, the last line saying it winning.
+    int dpi = -1;
+    if (resources && resources->format == 8 && resources->type == XCB_ATOM_STRING && resources->bytes_after == 0) {
+        const QByteArray text(static_cast<const char*>(xcb_get_property_value(resources.get())),
+                              xcb_get_property_value_length(resources.get()));
+        static const QByteArray kDpi("Xft.dpi:\t");
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.startsWith(kDpi)) continue;
+            const QByteArray value = line.mid(kDpi.size());
+            bool ok = false;
+            int n = value.toInt(&ok);
+            if (!ok) n = qRound(value.toDouble(&ok));
+            if (ok) dpi = n;
+        }
+    } else if (resources && resources->bytes_after > 0) {
+        return std::nullopt;
+    }
+    // Without it Qt goes by 96 dots an inch, whatever the screen's own.
+    ScreenSeen seen;
+    if (dpi > 0) seen.ratio = dpi / 96.0;
+    // Scaled by the desktop, the size in device pixels is Qt's own rounding, and
+    // matters only to a scale asked for.
+    if (std::abs(seen.ratio - 1.0) > 1e-3 && requested > 1) return std::nullopt;
+    seen.available = (rootRect & workArea).size();
+    return seen;
+}
+#else
+std::optional<ScreenSeen> screenOverX(int, int, char**) { return std::nullopt; }
+#endif
+
 int screenScale(int requested, int argc, char** argv) {
     if (requested == 1) return 1;
-    QSize available;
-    double ratio = 1;
-    {
-        // QGuiApplication takes Qt's own options out of argv; the real one needs them.
-        std::vector<char*> args(argv, argv + argc);
-        args.push_back(nullptr);
-        int n = argc;
-        outerHandler = qInstallMessageHandler(startingOnly);
-        {
-            const QGuiApplication probe(n, args.data());
-            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-                ratio = screen->devicePixelRatio();
-                available = (QSizeF(screen->availableGeometry().size()) * ratio).toSize();
-            }
-        }
-        qInstallMessageHandler(outerHandler);
-    }
-    const QSize window(static_cast<int>(std::lround(double(layout::kClientWidth) / kTwipsPerPixel)),
-                       static_cast<int>(std::lround(double(layout::kClientHeight) / kTwipsPerPixel)) + kMenuBarHeight);
-    const ScaleChoice choice = chooseScale(requested, window, available, ratio);
+    std::optional<ScreenSeen> seen = screenOverX(requested, argc, argv);
+    if (!seen) seen = screenThroughQt(argc, argv);
+    const QSize available = seen->available;
+    const double ratio = seen->ratio;
+    const ScaleChoice choice = chooseScale(requested, unscaledWindow(), available, ratio);
     if (!choice.note.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(choice.note));
         std::fflush(stderr);

@@ -59,9 +59,25 @@ struct ScaleChoice {
 // and 2x that leaves room round the window.
 ScaleChoice chooseScale(int requested, QSize window, QSize available, double devicePixelRatio);
 
-// chooseScale for this screen, asked of a QGuiApplication that lives only for
-// the question: the scale must be set before the real application is made. Says
-// the note on standard error. `argv` is left as it is.
+// chooseScale for this screen, asked before the real application is made, which
+// the scale must be set for. Says the note on standard error. `argv` is left as it is.
 int screenScale(int requested, int argc, char** argv);
+
+// What chooseScale needs of the primary screen: its available area in device
+// pixels, and the desktop's own scaling.
+struct ScreenSeen {
+    QSize available;
+    double ratio = 1;
+};
+// The main window at 1x without the desktop's frame, in pixels.
+QSize unscaledWindow();
+// Asked of a QGuiApplication that lives only for the question.
+ScreenSeen screenThroughQt(int argc, char** argv);
+// Asked of the X server directly, a few milliseconds sooner, where the answer is
+// sure to be Qt's: Qt would take X, nothing in the environment scales it, one
+// monitor, no settings daemon. Otherwise nothing. Where the desktop scales, the
+// size is the native one, which Qt may round a pixel apart: chooseScale needs
+// none then but for a scale asked, and for that the server is not asked.
+std::optional<ScreenSeen> screenOverX(int requested, int argc, char** argv);
 
 }  // namespace skidpelt::ui

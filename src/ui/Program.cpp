@@ -26,6 +26,7 @@ Program::~Program() {
 void Program::takeGamepads() {
     if (pad_) return;
     // After the audio, which has started SDL.
+    platform_->audio();
     pad_ = std::make_unique<Gamepad>(*hub_, keyboardRepeat());
     padDriver_ = std::make_unique<GamepadDriver>(*pad_);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,9 +11,11 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 
 #include "disk/Files.h"
@@ -27,6 +30,9 @@
 #include "ui/audio/Audio.h"
 
 namespace skidpelt::ui {
+
+// How long the splash's first drawing waits for the window to be shown.
+constexpr int kSplashExposedWithinMs = 200;
 
 namespace {
 
@@ -67,8 +73,12 @@ void QtPlatform::prepareApplication() {
 }
 
 QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) {
-    audio_ = openAudio([](std::function<void()> f) {
-        QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+    // Opened beside the windows being made, which need none of it: the game's
+    // first sound is asked for once its splash is on screen.
+    opening_ = std::async(std::launch::async, [] {
+        return openAudio([](std::function<void()> f) {
+            QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+        });
     });
     static constexpr const char* kNames[kTimerCount] = {"Timer1", "Timer2", "Timer3", "WinGame", "Splash"};
     for (int i = 0; i < kTimerCount; ++i) {
@@ -88,13 +98,25 @@ QtPlatform::~QtPlatform() {
     delete splash_;
     winGame_.reset();
     main_.reset();
-    if (audio_) audio_->close();
+    audio().close();
 }
 
 void QtPlatform::attach(Game& game, InputHub& hub) {
     game_ = &game;
     hub_ = &hub;
     main_ = std::make_unique<MainWindow>(game, hub);
+    if (audio_) hearDone();
+}
+
+Audio& QtPlatform::audio() {
+    if (!audio_) {
+        audio_ = opening_.get();
+        if (hub_) hearDone();
+    }
+    return *audio_;
+}
+
+void QtPlatform::hearDone() {
     audio_->onMidiDone([this] { hub_->hand(replay::PlayerDone{replay::Player::Midi}); });
     audio_->onWavDone([this] { hub_->hand(replay::PlayerDone{replay::Player::Wav}); });
 }
@@ -192,6 +214,14 @@ void QtPlatform::showSplash(SplashWindow& splash) {
     delete splash_;
     splash_ = new SplashScreen(splash, programFolder());
     splash_->show();
+    // Drawn as soon as the window is on screen, before the game decodes the
+    // round's pictures and sounds: the player sees it that much sooner.
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow* window = splash_->windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < kSplashExposedWithinMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    if (window && window->isExposed()) splash_->repaint();
 }
 
 void QtPlatform::destroySplash() {
@@ -246,10 +276,10 @@ bool QtPlatform::askYesNo(const std::string& text, const std::string& title) {
     return yes;
 }
 
-MediaPlayer& QtPlatform::midiPlayer() { return audio_->midi(); }
-MediaPlayer& QtPlatform::wavPlayer() { return audio_->wav(); }
-void QtPlatform::playSound(const std::string& path) { audio_->playSound(path); }
-void QtPlatform::preloadSound(const std::string& path) { audio_->preloadSound(path); }
+MediaPlayer& QtPlatform::midiPlayer() { return audio().midi(); }
+MediaPlayer& QtPlatform::wavPlayer() { return audio().wav(); }
+void QtPlatform::playSound(const std::string& path) { audio().playSound(path); }
+void QtPlatform::preloadSound(const std::string& path) { audio().preloadSound(path); }
 
 float QtPlatform::timeOfDay() {
     // Reading the local time costs microseconds and a tick asks for it dozens of
@@ -285,7 +315,7 @@ TextSize QtPlatform::bannerTextSize(const std::string& text) {
 void QtPlatform::warn(const std::string& line) { std::cerr << line << std::endl; }
 
 void QtPlatform::endProgram() {
-    if (audio_) audio_->close();
+    audio().close();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

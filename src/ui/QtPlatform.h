@@ -2,6 +2,7 @@
 // The game's platform on Qt: windows, timers, dialogs, pictures and the players.
 #include <array>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // platform; every firing, click and Done goes to the hub. InputHub::attach
     // calls this.
     void attach(Game& game, InputHub& hub);
+    // The players, waited for if the device is still being opened. SDL is
+    // started there: whatever else starts SDL asks for this first.
+    Audio& audio();
     void setProgramFolder(std::string folder) { folder_ = std::move(folder); }
     // None unless given: tests must not list the real player's cars.
     void setUserCarFolder(std::string folder) { userCars_ = std::move(folder); }
@@ -91,7 +95,9 @@ private:
     std::string userCars_;
     Game* game_ = nullptr;
     InputHub* hub_ = nullptr;
-    std::unique_ptr<Audio> audio_;
+    std::future<std::unique_ptr<Audio>> opening_;
+    std::unique_ptr<Audio> audio_;  // once opened, on first use
+    void hearDone();
     std::unique_ptr<MainWindow> main_;
     std::array<QTimer*, kTimerCount> timers_{};
     std::array<TimerPhase, kTimerCount> phases_{};

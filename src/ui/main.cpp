@@ -165,12 +165,13 @@ int main(int argc, char** argv) {
     play.seed = (static_cast<std::uint64_t>(rd()) << 32) | rd();
     play.recordTo = options.recordTo;
     skidpelt::ui::Program program(play, std::move(recordFile));
+    // The splash first; the pads once it is on screen.
+    program.start();
     program.takeGamepads();
     // After the players and the pads have started SDL, so that these handlers are the ones in place.
     skidpelt::ui::QuitSignals quit([&program](int) { program.hub().quit(); });
     // Should the event loop ever be told to stop (a session ending, say), the recording is kept.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&program] { program.hub().writeRecording(); });
-    program.start();
     const int status = QApplication::exec();
     return status != 0 ? status : program.hub().exitStatus();
 }

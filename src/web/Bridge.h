@@ -150,4 +150,8 @@ inline constexpr StandardButton kStandardButtons[] = {
     {9, frontend::PadButton::Start}, {8, frontend::PadButton::Back}};
 inline constexpr int kStandardLeftTrigger = 6, kStandardRightTrigger = 7;
 
+// The page's touch controls are a pad of the page's own, under an id no
+// Gamepad API pad has: its d-pad drives the car with the pad's repeat.
+inline constexpr int kTouchPad = -1;
+
 }  // namespace skidpelt::web

@@ -146,6 +146,13 @@ std::string module() {
                .add("rightTrigger", web::kStandardRightTrigger)
                .str();
 
+    const frontend::KeyRepeat repeat;
+    out += Table("Touch")
+               .add("pad", web::kTouchPad)
+               .add("repeatDelayMs", repeat.delayMs)
+               .add("repeatIntervalMs", repeat.intervalMs)
+               .str();
+
     Table frame("Frame");
 #define SKIDPELT_ROW(name, value) frame.add(#name, value);
     SKIDPELT_FRAME_FIELDS(SKIDPELT_ROW)

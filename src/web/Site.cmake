@@ -20,13 +20,13 @@ file(REMOVE_RECURSE ${SITE}/data/music)
 if(oggs)
   file(COPY ${oggs} DESTINATION ${SITE}/data/music)
 endif()
-# The app's icons.
+# The app's icons, drawn for the web by the native build.
+file(REMOVE_RECURSE ${SITE}/icons)
+file(GLOB icons ${NATIVE}/icons/web/*.png)
 file(MAKE_DIRECTORY ${SITE}/icons)
-foreach(size 48 128 256)
-  if(EXISTS ${NATIVE}/icons/hicolor/${size}x${size}/apps/skidpelt.png)
-    file(COPY_FILE ${NATIVE}/icons/hicolor/${size}x${size}/apps/skidpelt.png ${SITE}/icons/skidpelt-${size}.png)
-  endif()
-endforeach()
+if(icons)
+  file(COPY ${icons} DESTINATION ${SITE}/icons)
+endif()
 
 # The face as WOFF2 in two parts: the Latin letters and punctuation every
 # page shows, and the rest of it, which a browser fetches only for a text

@@ -52,6 +52,7 @@ public:
     }
 
     void handled() override { p_.refresh(); }
+    std::string newGameKeyName() override { return p_.newGameKeyName(); }
 
     void dialogOpened(replay::Modal kind, replay::DialogModel dialog, const std::string& text,
                       const std::string& title) override {

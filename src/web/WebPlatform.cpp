@@ -53,7 +53,9 @@ WebPlatform::WebPlatform(std::string programFolder, std::string userCarFolder, s
     : folder_(std::move(programFolder)),
       userCars_(std::move(userCarFolder)),
       recorder_(*this, [this] { return static_cast<std::uint64_t>(clockMs()); }, seed, true),
-      pads_(*this, frontend::KeyRepeat{}, [](const std::string& line) { sk_warn(line.c_str()); }) {}
+      pads_(*this, frontend::KeyRepeat{}, [](const std::string& line) { sk_warn(line.c_str()); }) {
+    pads_.adopt(kTouchPad);
+}
 
 void WebPlatform::attach(Game& game) {
     game_ = &game;

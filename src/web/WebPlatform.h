@@ -92,6 +92,8 @@ public:
     std::string userCarFolder() override { return userCars_; }
     WindowMetrics windowMetrics() override;
     TextSize bannerTextSize(const std::string& text) override;
+    // The browser keeps Ctrl+N for a new window.
+    std::string newGameKeyName() override { return "Alt-N"; }
     void warn(const std::string& line) override;
     [[noreturn]] void endProgram() override;
 

@@ -29,6 +29,14 @@ TEST(StartUp, LoadShowsTheBannerAndRunsNothing) {
     EXPECT_EQ(h.game.state.skill, 0);
 }
 
+TEST(StartUp, TheBannerNamesTheKeyThePlatformStartsAGameWith) {
+    Harness h;
+    h.platform.newGameKey = "Alt-N";
+    h.game.Form_Load();
+    EXPECT_EQ(h.game.screen.banner.text, "Press Alt-N to start game");
+    EXPECT_FLOAT_EQ(h.game.screen.banner.left, (9975.0f - 25 * 150) / 2) << "centred as measured";
+}
+
 TEST(Countdown, ReadySetGoAtItsThreeSteps) {
     Harness h;
     h.game.Form_Load();

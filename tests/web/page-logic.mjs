@@ -1,6 +1,7 @@
 // The page's own arithmetic, held to its cases under node: the fit of the
-// stage, the pad's way round a dialog, the reading of the playfield's block,
-// against a block the core itself made, and a replay's link.
+// stage and the touch controls' place, the shortcuts, the pad's way round a
+// dialog, the reading of the playfield's block, against a block the core
+// itself made, and a replay's link.
 //   node --test tests/web/page-logic.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -11,24 +12,73 @@ import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const modules = path.join(root, 'build-web', 'modules');
-const { fitScale, centred } = await import(path.join(modules, 'fit.js'));
+const { fitScale, arrange, centred } = await import(path.join(modules, 'fit.js'));
+const { letterOf, shortcutOf } = await import(path.join(modules, 'shortcuts.js'));
 const { nextStop } = await import(path.join(modules, 'focus.js'));
 const { readFrame } = await import(path.join(modules, 'frame.js'));
-const { PadDirection } = await import(path.join(modules, 'generated.js'));
+const { Menu, PadDirection } = await import(path.join(modules, 'generated.js'));
 const { linkFragment, replayOfFragment, LINK_PREFIX } = await import(path.join(modules, 'links.js'));
 
-test('the stage takes whole steps where the room holds them, and never less than one', () => {
+test('the window takes the largest size the room holds: whole steps from two on, a fraction below', () => {
   const cases = [
-    { room: [1100, 772], scale: 1 },
-    { room: [1920, 1052], scale: 1 },  // twice as wide, but not twice as high
-    { room: [1362, 1186], scale: 2 },  // just twice, margins included
-    { room: [1361, 1186], scale: 1 },
-    { room: [3840, 2132], scale: 3 },
-    { room: [390, 816], scale: 1 },    // smaller than the window: still one
+    { room: [1100, 772], scale: 772 / 582 },
+    { room: [1920, 1050], scale: 1050 / 582 },  // wider than tall: the height decides
+    { room: [1322, 1164], scale: 2 },            // just twice
+    { room: [1321, 1164], scale: 1321 / 661 },   // a pixel short of it
+    { room: [3840, 2130], scale: 3 },            // 3.66: whole steps
+    { room: [390, 816], scale: 390 / 661 },      // a phone: smaller than the window
+    { room: [911, 410], scale: 410 / 582 },      // a laptop at 150%
+    { room: [0, 0], scale: 0 },
   ];
-  for (const c of cases) assert.equal(fitScale(c.room[0], c.room[1], 665, 585), c.scale, JSON.stringify(c.room));
+  for (const c of cases) assert.equal(fitScale(c.room[0], c.room[1], 661, 582), c.scale, JSON.stringify(c.room));
   assert.equal(centred(1000, 600), 200);
   assert.equal(centred(500, 600), 0, 'a window larger than the room keeps its top left in sight');
+  assert.equal(centred(101, 100, 1.5), 2 / 3, 'a start on a whole device pixel');
+});
+
+test('the touch controls stand beside or below the window where there is room, over the verges where not', () => {
+  const win = { width: 661, height: 582 };
+  const pad = { column: 176, band: 176, verge: 70, button: 56 };
+  const cases = [
+    // room, where they go, the scale
+    [[390, 780], 'below', 390 / 661],
+    [[844, 330], 'beside', 330 / 582],
+    [[1024, 1300], 'below', 1024 / 661],
+    [[1366, 990], 'beside', (1366 - 352) / 661],  // 0.9 of the full size
+    [[1000, 870], 'verges', 870 / 582],            // outside would cost a fifth
+    [[500, 440], 'below', (440 - 176) / 582],      // the verges are too narrow at this size
+  ];
+  for (const [[width, height], where, scale] of cases) {
+    const a = arrange({ width, height }, win, pad);
+    assert.equal(a.pad, where, `${width}×${height}`);
+    assert.ok(Math.abs(a.scale - scale) < 1e-9, `${width}×${height}: ${a.scale}, not ${scale}`);
+    assert.ok(a.left >= 0 && a.top >= 0 && a.left + a.width <= width + 1e-9 && a.top + a.height <= height + 1e-9);
+    if (where === 'beside') assert.ok(a.left >= pad.column - 1e-9, 'the columns beside hold the controls');
+    if (where === 'below') assert.ok(a.top + a.height + pad.band <= height + 1e-9, 'the band below holds them');
+  }
+  assert.equal(arrange({ width: 1100, height: 772 }, win, null).pad, null, 'no touch, nothing placed');
+});
+
+test('shortcuts go by the letter a key makes, by its place where a modifier or the layout makes no letter', () => {
+  const key = (k, code, mods = '') => ({ key: k, code, ctrlKey: mods.includes('c'), altKey: mods.includes('a') });
+  const cases = [
+    [key('n', 'KeyN', 'a'), Menu.NewGame],
+    [key('n', 'KeyN', 'c'), Menu.NewGame],
+    [key('N', 'KeyN', 'a'), Menu.NewGame],         // with Shift
+    [key('n', 'KeyL', 'a'), Menu.NewGame],         // Dvorak's N
+    [key('b', 'KeyN', 'a'), -1],                   // Dvorak's B, where QWERTY has N
+    [key('Dead', 'KeyN', 'a'), Menu.NewGame],      // Option+N on a Mac
+    [key('\u0442', 'KeyN', 'c'), Menu.NewGame],    // a Russian layout
+    [key('n', 'KeyN', 'ca'), -1],                  // AltGr
+    [key('e', 'KeyE', 'c'), Menu.Exit],
+    [key('e', 'KeyE', 'a'), -1],
+    [key('F2', 'F2'), Menu.Music], [key('F3', 'F3'), Menu.Sound], [key('F4', 'F4'), Menu.Pause],
+    [key('F4', 'F4', 'a'), -1],
+    [key('n', 'KeyN'), -1],
+  ];
+  for (const [ev, command] of cases) assert.equal(shortcutOf(ev), command, JSON.stringify(ev));
+  assert.equal(letterOf('ArrowUp', 'ArrowUp'), '');
+  assert.equal(letterOf('1', 'Digit1'), '');
 });
 
 test('the pad moves round a dialog\'s controls as Tab does', () => {

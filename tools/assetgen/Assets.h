@@ -28,6 +28,9 @@ std::vector<SampleCar> sampleCars();
 QImage windowIcon();
 // The desktop's icons by size in pixels; the smallest are drawn for their size.
 std::vector<std::pair<int, QImage>> hicolorIcons();
+// The web app's icons, as phones ask of an installed one: 192 and 512 pixels,
+// and one for the shapes a phone cuts icons to.
+std::vector<Sprite> webAppIcons();
 QImage titlePicture();
 
 void writeSounds(const std::filesystem::path& soundsFolder);

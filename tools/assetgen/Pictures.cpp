@@ -217,6 +217,19 @@ std::vector<std::pair<int, QImage>> hicolorIcons() {
 
 QImage windowIcon() { return smallIcon(64); }
 
+std::vector<Sprite> webAppIcons() {
+    // For a mask of any shape the drawing stays inside the circle every mask
+    // keeps (four fifths of the width), on the road's grey out to the edges.
+    QImage maskable(512, 512, QImage::Format_ARGB32);
+    maskable.fill(kRoad);
+    QPainter p(&maskable);
+    p.drawImage(128, 128, largeIcon(256));
+    p.end();
+    return {{"icons/web/skidpelt-192.png", largeIcon(192)},
+            {"icons/web/skidpelt-512.png", largeIcon(512)},
+            {"icons/web/skidpelt-maskable-512.png", maskable}};
+}
+
 QImage titlePicture() {
     constexpr int kW = 397, kH = 214, kRoadTop = 100, kRoadBottom = 204;
     QImage title(kW, kH, QImage::Format_ARGB32);

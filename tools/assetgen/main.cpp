@@ -64,6 +64,7 @@ void writeAll(const std::filesystem::path& out) {
         const auto dir = std::to_string(size) + "x" + std::to_string(size);
         save(image, out / "icons/hicolor" / dir / "apps/skidpelt.png");
     }
+    for (const auto& icon : webAppIcons()) save(icon.image, out / icon.file);
     shareWithEveryone(out);
 }
 

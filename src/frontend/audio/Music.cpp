@@ -1,5 +1,8 @@
 #include "frontend/audio/Music.h"
 
+#include "frontend/audio/BlockCodec.h"
+#include "frontend/audio/SoundFontSubset.h"
+
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <glib.h>
@@ -18,15 +21,17 @@
 
 namespace skidpelt::frontend {
 
-// Written by the renderer front to back; `rendered` says how far, and what lies
-// below it never changes again, so the audio thread reads it without a lock.
+// Written by the renderer front to back, a block at a time, each block
+// compressed without loss as it is written: the rendition of a round's tune
+// would take 15 MB as it is, and takes about half that. `rendered` says how
+// far; what lies below it never changes again, so the audio thread reads it
+// without a lock.
 struct Rendition {
-    Rendition(std::uint64_t tuneFrames, std::uint64_t room)
-        : endFrame(tuneFrames), capacity(room), pcm(new std::int16_t[2 * room]) {}
+    Rendition(std::uint64_t tuneFrames, std::uint64_t room);
     const std::uint64_t endFrame;  // the tune's own length; after it, its ringing
     const std::uint64_t capacity;
-    // Stereo, left first. Left uninitialised: only what is rendered takes memory.
-    const std::unique_ptr<std::int16_t[]> pcm;
+    // Sized once, for every block the room can hold; each filled before `rendered` passes it.
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
     std::atomic<std::uint64_t> rendered{0};
     std::atomic<bool> complete{false};  // nothing more will be written
     std::atomic<bool> cancelled{false};
@@ -53,9 +58,23 @@ constexpr float kStoredFullScale = 2.0f;
 constexpr double kLetGoSeconds = 0.12;  // time constant
 constexpr float kGone = 1e-5f;          // -100 dB
 
+constexpr int kPolyphony = 128;
+
 constexpr int kChunkFrames = 4096;
 // The first frames of a tune come in small pieces, so that its start plays at once.
 constexpr int kFirstChunkFrames = 512;
+
+// A rendition's block is one chunk of the renderer's: the first
+// kFirstChunkFrames frames, then kChunkFrames each.
+static_assert(kChunkFrames <= kMostBlockFrames);
+
+std::uint64_t blockStart(std::uint64_t block) {
+    return block == 0 ? 0 : kFirstChunkFrames + (block - 1) * kChunkFrames;
+}
+std::uint64_t blockOf(std::uint64_t frame) {
+    return frame < kFirstChunkFrames ? 0 : 1 + (frame - kFirstChunkFrames) / kChunkFrames;
+}
+
 
 std::vector<std::string> split(const std::string& paths) {
     std::vector<std::string> out;
@@ -139,7 +158,11 @@ bool soundsAlikeEachTime(const Sequence& tune) {
     return true;
 }
 
+
 }  // namespace
+
+Rendition::Rendition(std::uint64_t tuneFrames, std::uint64_t room)
+    : endFrame(tuneFrames), capacity(room), blocks(room ? blockOf(room - 1) + 1 : 0) {}
 
 SoundFontChoice soundFontsToTry() {
     const char* env = std::getenv("SDL_SOUNDFONTS");
@@ -148,6 +171,9 @@ SoundFontChoice soundFontsToTry() {
              "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"},
             false};
 }
+
+MusicBus::Stream::Stream(std::shared_ptr<Rendition> r)
+    : from(std::move(r)), pcm(std::make_unique_for_overwrite<std::int16_t[]>(2 * kChunkFrames)) {}
 
 MusicBus::MusicBus(int frameRate, int channels, std::function<void()> ended)
     : rate_(frameRate), channels_(channels), ended_(std::move(ended)), left_(kChunkFrames), right_(kChunkFrames) {
@@ -195,7 +221,12 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
     // Only the samples of the instruments a tune plays are read, when it first
     // plays them: a large soundfont costs what the tunes use of it.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    // Each voice costs 11 kB whether it sounds or not. The round tunes reach 85
+    // at once on FluidR3 and 69 on TimGM6mb, their release tails included; half
+    // FluidSynth's 256 leaves half as much again before a voice is ever stolen.
+    fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
     synth_ = new_fluid_synth(settings_);
+    if (synth_) addSubsetLoader(synth_, settings_);
     std::string tried;
     for (const std::string& path : choice.paths) {
         if (!synth_) break;
@@ -211,16 +242,25 @@ bool MusicBus::loadFont(const SoundFontChoice& choice) {
             // every channel's first instrument (18 MB of Debian's largest) only
             // to let them go. Each channel starts, as a reset leaves it, on
             // program 0 of bank 0, or of the percussion bank 128 on channel 10.
-            const int id = fluid_synth_sfload(synth_, from.c_str(), 0);
+            // An SF2 soundfont is given to FluidSynth a tune's part at a time,
+            // here none of it to see that FluidSynth takes it; anything else whole.
+            index_ = indexSoundFontFile(fd);
+            fontFd_ = fd;
+            int id = FLUID_FAILED;
+            if (index_) {
+                id = loadSubset(TuneNeeds{});
+                if (id == FLUID_FAILED) index_.reset();
+            }
+            if (id == FLUID_FAILED) id = fluid_synth_sfload(synth_, from.c_str(), 0);
             gathering = nullptr;
             if (id != FLUID_FAILED) {
-                fontFd_ = fd;
                 fontPath_ = from;
                 fontId_ = id;
                 for (int ch = 0; ch < 16; ++ch) parked_[std::size_t(ch)] = {true, ch == 9 ? 128 : 0, 0};
                 return true;
             }
             ::close(fd);
+            fontFd_ = -1;
             reason = "not a soundfont";
         }
         tried += (tried.empty() ? "" : "; ") + path + ": " + reason;
@@ -367,6 +407,22 @@ void MusicBus::dispatch(const SequenceEvent& e) {
 }
 
 void MusicBus::renderJob(const Job& job) {
+    if (index_) {
+        // The tune's own part of the soundfont, with every instrument a channel holds as it starts.
+        unloadFont();
+        std::array<std::optional<std::pair<int, int>>, 16> held;
+        for (std::size_t ch = 0; ch < 16; ++ch)
+            if (parked_[ch].set) held[ch] = std::pair(parked_[ch].bank, parked_[ch].program);
+        std::string said;
+        gathering = &said;
+        fontId_ = loadSubset(needsOf(*job.tune, held));
+        gathering = nullptr;
+        if (fontId_ == FLUID_FAILED && !fontLost_) {
+            fontLost_ = true;
+            std::cerr << "skidpelt: the soundfont cannot be read again (" << (said.empty() ? fontPath_ : said)
+                      << "), music will be silent\n" << std::flush;
+        }
+    }
     reloadFont();
     applyCut(job.cut);
     restorePrograms(*job.tune);
@@ -386,11 +442,24 @@ void MusicBus::unloadFont() {
     if (fontId_ < 0) return;
     fluid_synth_sfunload(synth_, fontId_, 0);
     fontId_ = -1;
+    unregisterSubset(subsetName_);
+    subsetName_.clear();
     malloc_trim(0);
 }
 
+int MusicBus::loadSubset(const TuneNeeds& needs) {
+    subsetName_ = registerSubset(subsetFor(*index_, needs), fontFd_);
+    const int id = fluid_synth_sfload(synth_, subsetName_.c_str(), 0);
+    if (id == FLUID_FAILED) {
+        unregisterSubset(subsetName_);
+        subsetName_.clear();
+    }
+    return id;
+}
+
 void MusicBus::reloadFont() {
-    if (fontId_ >= 0 || fontPath_.empty()) return;
+    // A tune's part of the soundfont is loaded when the tune is rendered.
+    if (fontId_ >= 0 || fontPath_.empty() || index_) return;
     std::string said;
     gathering = &said;
     const int id = fluid_synth_sfload(synth_, fontPath_.c_str(), 0);
@@ -406,6 +475,8 @@ void MusicBus::reloadFont() {
 
 void MusicBus::renderTune(Rendition& r, const Sequence& tune) {
     std::vector<float> left(kChunkFrames), right(kChunkFrames);
+    std::vector<std::int16_t> pcm(2 * kChunkFrames);
+    std::vector<std::uint8_t> packed;
     std::uint64_t position = 0, quiet = 0;
     std::size_t next = 0;
     const auto quietLimit = std::uint64_t(kQuietSeconds * rate_);
@@ -431,9 +502,10 @@ void MusicBus::renderTune(Rendition& r, const Sequence& tune) {
         }
         const std::uint64_t base = r.rendered.load(std::memory_order_relaxed);
         for (int i = 0; i < filled; ++i) {
-            r.pcm[2 * (base + std::uint64_t(i))] = toStored(left[std::size_t(i)]);
-            r.pcm[2 * (base + std::uint64_t(i)) + 1] = toStored(right[std::size_t(i)]);
+            pcm[2 * std::size_t(i)] = toStored(left[std::size_t(i)]);
+            pcm[2 * std::size_t(i) + 1] = toStored(right[std::size_t(i)]);
         }
+        r.blocks[blockOf(base)] = encodeBlock(pcm.data(), filled, packed);
         r.rendered.store(base + std::uint64_t(filled), std::memory_order_release);
         {
             std::lock_guard lock(progressMutex_);
@@ -507,7 +579,7 @@ void MusicBus::start() {
         if (ringing_.size() >= 4) ringing_.erase(ringing_.begin());
         ringing_.push_back(std::move(lead_));
     }
-    lead_ = Stream{timesStarted_ == 0 ? first_ : repeat_};
+    lead_ = Stream(timesStarted_ == 0 ? first_ : repeat_);
     hasLead_ = true;
     ++timesStarted_;
     state_ = State::Playing;
@@ -573,19 +645,33 @@ bool MusicBus::add(Stream& s, int frames) {
         have = r.rendered.load(std::memory_order_acquire);
     }
     const int n = int(std::min<std::uint64_t>(std::uint64_t(frames), have > s.at ? have - s.at : 0));
-    const std::int16_t* pcm = r.pcm.get() + 2 * s.at;
-    if (s.fading) {
-        const float step = float(std::exp(-1.0 / (kLetGoSeconds * rate_)));
-        for (int i = 0; i < n; ++i) {
-            left_[std::size_t(i)] += fromStored(pcm[2 * i]) * s.gain;
-            right_[std::size_t(i)] += fromStored(pcm[2 * i + 1]) * s.gain;
-            s.gain *= step;
+    const float step = s.fading ? float(std::exp(-1.0 / (kLetGoSeconds * rate_))) : 1.0f;
+    for (int done = 0; done < n;) {
+        // The block that holds the stream's place, decoded once for all the buffers it spans.
+        const std::uint64_t at = s.at + std::uint64_t(done);
+        const std::uint64_t block = blockOf(at);
+        if (s.block != block) {
+            s.blockFrames = decodeBlock(r.blocks[block].get(), s.pcm.get());
+            s.block = block;
         }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            left_[std::size_t(i)] += fromStored(pcm[2 * i]);
-            right_[std::size_t(i)] += fromStored(pcm[2 * i + 1]);
+        const std::uint64_t offset = at - blockStart(block);
+        const int m = std::min(n - done, int(std::uint64_t(s.blockFrames) - offset));
+        const std::int16_t* pcm = s.pcm.get() + 2 * offset;
+        float* left = left_.data() + done;
+        float* right = right_.data() + done;
+        if (s.fading) {
+            for (int i = 0; i < m; ++i) {
+                left[i] += fromStored(pcm[2 * i]) * s.gain;
+                right[i] += fromStored(pcm[2 * i + 1]) * s.gain;
+                s.gain *= step;
+            }
+        } else {
+            for (int i = 0; i < m; ++i) {
+                left[i] += fromStored(pcm[2 * i]);
+                right[i] += fromStored(pcm[2 * i + 1]);
+            }
         }
+        done += m;
     }
     s.at += std::uint64_t(n);
     if (s.fading && s.gain < kGone) return false;

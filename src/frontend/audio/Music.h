@@ -11,11 +11,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frontend/audio/Sequence.h"
+#include "frontend/audio/SoundFontSubset.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_hashtable_t fluid_settings_t;
@@ -83,12 +85,18 @@ private:
         std::shared_ptr<Rendition> repeat;  // the times after; the same when they sound alike
         Cut cut = Cut::None;
     };
-    // One rendition being played: the current time through, or one ringing on.
+    // One rendition being played: the current time through, or one ringing on,
+    // with the block of it being played decoded.
     struct Stream {
+        Stream() = default;
+        explicit Stream(std::shared_ptr<Rendition> r);
         std::shared_ptr<Rendition> from;
         std::uint64_t at = 0;
         float gain = 1;
         bool fading = false;
+        std::unique_ptr<std::int16_t[]> pcm;
+        std::uint64_t block = ~std::uint64_t(0);
+        int blockFrames = 0;
     };
 
     void run(const SoundFontChoice& choice);  // the renderer thread
@@ -101,6 +109,7 @@ private:
     void restorePrograms(const Sequence& tune);
     void unloadFont();
     void reloadFont();
+    int loadSubset(const TuneNeeds& needs);  // the font's id, or FLUID_FAILED
     void refetchFont();  // any thread: load it again ahead of the next tune
 
     void render(std::int16_t* out, int frames);
@@ -119,6 +128,9 @@ private:
     int fontFd_ = -1;
     std::string fontPath_;  // what FluidSynth loads it from again
     int fontId_ = -1;       // while loaded, for a tune
+    // An SF2 soundfont's presets, for the part of it each tune is given.
+    std::optional<SoundFontIndex> index_;
+    std::string subsetName_;
     bool fontLost_ = false;
     bool synthQuiet_ = true;  // nothing sounds and the reverb is still
     std::array<std::array<int, 4>, 16> kept_{};  // what a soft reset keeps, by channel

@@ -6,7 +6,7 @@ var CACHE = 'skidpelt';
 // The page's modules are listed in data/files.json with the data, as the build finds them.
 var CORE = ['./', 'index.html', 'skidpelt.css', 'skidpelt.js', 'skidpelt.wasm',
             'manifest.webmanifest', 'fonts/tahoma-latin.woff2', 'fonts/tahoma-more.woff2', 'data/files.json',
-            'icons/skidpelt-48.png', 'icons/skidpelt-128.png', 'icons/skidpelt-256.png'];
+            'icons/skidpelt-192.png', 'icons/skidpelt-512.png', 'icons/skidpelt-maskable-512.png'];
 
 self.addEventListener('install', function (ev) {
   ev.waitUntil(caches.open(CACHE).then(function (cache) {

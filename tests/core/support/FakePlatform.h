@@ -253,6 +253,8 @@ public:
     TextSize bannerTextSize(const std::string& text) override {
         return {static_cast<float>(150 * text.size()), 435};
     }
+    std::string newGameKey;  // the platform's own name unless a test gives one
+    std::string newGameKeyName() override { return newGameKey.empty() ? Platform::newGameKeyName() : newGameKey; }
     std::vector<std::string> warnings;
     void warn(const std::string& line) override { warnings.push_back(line); }
 

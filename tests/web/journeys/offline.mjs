@@ -1,26 +1,39 @@
 // The page as an installed app: kept by its service worker, it starts again
-// without a network.
+// without a network, and says what a phone asks of an app it installs.
 import assert from 'node:assert/strict';
-import { inEachBrowser, overBiDi, open, waitText, mainWindow, pickCar } from '../harness.mjs';
+import { inEachBrowser, open, serveSite, waitText, mainWindow, pickCar } from '../harness.mjs';
 
 inEachBrowser((b, test) => {
-  // Going offline is emulated over the DevTools protocol, which WebDriver BiDi has no word for here.
   test('once loaded, the game starts again without a network and is installable', async () => {
-    const { browser, page } = await open(b);
+    // A server of its own, to take away: the page then has no network at all.
+    const server = await serveSite();
+    const { browser, page } = await open(b, { site: server.base });
     try {
       await mainWindow(page);
       const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
       assert.equal(manifest.name, 'Skidpelt');
-      assert.deepEqual(manifest.icons.map((i) => i.sizes), ['48x48', '128x128', '256x256']);
+      assert.ok(manifest.id, 'the app has no id');
+      assert.equal(manifest.theme_color, await page.$eval('meta[name=theme-color]', (m) => m.content));
+      const icons = await page.evaluate((list) => Promise.all(list.map((i) => new Promise((ok) => {
+        const img = new Image();
+        img.onload = () => ok({ sizes: i.sizes, purpose: i.purpose || 'any', drawn: `${img.naturalWidth}x${img.naturalHeight}` });
+        img.onerror = () => ok({ sizes: i.sizes, purpose: i.purpose || 'any', drawn: 'none' });
+        img.src = new URL(i.src, document.querySelector('link[rel=manifest]').href);
+      }))), manifest.icons);
+      for (const i of icons) assert.equal(i.drawn, i.sizes, `icon ${i.sizes} (${i.purpose})`);
+      for (const size of ['192x192', '512x512']) assert.ok(icons.some((i) => i.sizes === size), `no ${size} icon`);
+      assert.ok(icons.some((i) => i.purpose.split(' ').includes('maskable')), 'no maskable icon');
+
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => caches.open('skidpelt').then((c) => c.match('data/files.json')).then((r) => !!r));
-      await page.setOfflineMode(true);
+      await server.close();
       await page.reload({ waitUntil: 'load' });
       await mainWindow(page);
       await pickCar(page, 'stinger.cfo');
       await waitText(page, '#Panel5', 'Skill: 1', 6000);
     } finally {
       await browser.close();
+      await server.close();
     }
-  }, { skip: overBiDi(b) && 'no offline emulation over WebDriver BiDi' });
+  });
 });

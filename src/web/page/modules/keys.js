@@ -2,31 +2,13 @@
 // the main window takes goes to the core as the desktop's virtual key, which
 // the core's key table gives it (KeyCodes.cpp).
 import { $ } from './dom.js';
-import { Kind, Menu } from './generated.js';
+import { Kind } from './generated.js';
 import { post, session } from './events.js';
-import { closeMenus, menuOpen } from './menus.js';
+import { isMenuKey, menuKey, menuKeyUp, menuActive } from './menus.js';
+import { shortcutOf } from './shortcuts.js';
 import { modalOpen } from './stage.js';
 import { startAudio } from './sound.js';
 import { watchKey } from './replays.js';
-
-// The browser keeps Ctrl+N for a new window, so New Game also answers Alt+N,
-// which the menu shows.
-function shortcut(ev) {
-  if (ev.repeat) return -2;  // a held shortcut acts once
-  const code = ev.code, ctrl = ev.ctrlKey, alt = ev.altKey;
-  if ((ctrl || alt) && code === 'KeyN' && !(ctrl && alt)) return Menu.NewGame;
-  if (ctrl && !alt && code === 'KeyE') return Menu.Exit;
-  if (!ctrl && !alt && code === 'F2') return Menu.Music;
-  if (!ctrl && !alt && code === 'F3') return Menu.Sound;
-  if (!ctrl && !alt && code === 'F4') return Menu.Pause;
-  return -1;
-}
-
-function isShortcut(ev) {
-  const code = ev.code;
-  return ((ev.ctrlKey || ev.altKey) && code === 'KeyN') || (ev.ctrlKey && code === 'KeyE') ||
-         code === 'F2' || code === 'F3' || code === 'F4';
-}
 
 function shiftOf(ev) { return (ev.shiftKey ? 1 : 0) | (ev.ctrlKey ? 2 : 0) | (ev.altKey ? 4 : 0); }
 
@@ -38,7 +20,10 @@ export function virtualKey(ev) {
   return Module._sk_virtual_key_of_buffers();
 }
 
-function mainTakesKeys() { return !$('frmSkidpelt').hidden && !modalOpen() && !menuOpen(); }
+export function mainTakesKeys() { return !$('frmSkidpelt').hidden && !modalOpen() && !menuActive(); }
+
+// The browser's own fullscreen and its tools stay the browser's.
+const BROWSER_KEYS = new Set(['F11', 'F12']);
 
 // The key each held place was sent as, so that its release goes out as the
 // same key whatever the modifiers do meanwhile.
@@ -48,14 +33,17 @@ document.addEventListener('keydown', (ev) => {
   startAudio();
   if (!session.running) return;
   if (session.watching) return watchKey(ev);
-  if (isShortcut(ev)) {
+  if (BROWSER_KEYS.has(ev.code)) return;
+  const shown = !$('frmSkidpelt').hidden, main = shown && !modalOpen();
+  if (main && menuKey(ev)) return;
+  if (shown && !main && isMenuKey(ev)) return ev.preventDefault();
+  const command = shortcutOf(ev);
+  if (command >= 0) {
     ev.preventDefault();
-    if (!mainTakesKeys()) return;
-    const s = shortcut(ev);
-    if (s >= 0) post({ kind: Kind.Menu, a: s });
+    // A held shortcut acts once.
+    if (mainTakesKeys() && !ev.repeat) post({ kind: Kind.Menu, a: command });
     return;
   }
-  if (ev.key === 'Escape' && menuOpen()) return closeMenus();
   if (!mainTakesKeys()) return;
   // No control of the main window has any use for keys, and the browser's
   // own (Alt opening its menu, F3 its search, Space scrolling) stay out.
@@ -68,6 +56,9 @@ document.addEventListener('keydown', (ev) => {
 
 document.addEventListener('keyup', (ev) => {
   if (!session.running || session.watching) return;
+  const shown = !$('frmSkidpelt').hidden;
+  if (shown && !modalOpen()) menuKeyUp(ev);
+  else if (shown && ev.key === 'Alt') ev.preventDefault();
   const vk = heldByMain[ev.code];
   if (vk === undefined) return;
   delete heldByMain[ev.code];

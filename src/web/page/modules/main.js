@@ -12,6 +12,8 @@ import { benchFrames, startPainting } from './paint.js';
 import { setGauge } from './gauges.js';
 import './menus.js';
 import './keys.js';
+import './touch.js';
+import './fullscreen.js';
 import { openWindow, closeWindow, addCar, setCarImage, messageBox, closeMessageBox } from './windows.js';
 import { media, playSound, preloadSound } from './sound.js';
 import { picture, decodeBytes, writeFile, loadGameData, loadLateData, fetchOwnFile } from './files.js';

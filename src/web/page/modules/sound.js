@@ -33,21 +33,35 @@ function settle() {
   if (sounding()) {
     if (resting) clearTimeout(resting);
     resting = null;
-    if (allowed && audio.state === 'suspended') audio.resume();
+    if (allowed && audio.state === 'suspended') resume();
   } else if (!resting && audio.state !== 'suspended') {
     resting = setTimeout(() => {
       resting = null;
-      if (!sounding() && audio.state === 'running') audio.suspend();
+      if (!sounding() && audio.state === 'running') audio.suspend().catch(() => {});
     }, REST_AFTER_MS);
   }
+}
+
+// Firefox rejects every request to the context still waiting when the page
+// goes, where no audio device ever answered them: each is caught, and one
+// waits at a time.
+let resuming = false;
+function resume() {
+  if (resuming) return;
+  resuming = true;
+  audio.resume().catch(() => {}).then(() => { resuming = false; });
 }
 
 // Browsers let a page sound only after the player's first key or click.
 export function startAudio() {
   allowed = true;
   const a = audioContext();
-  if (a && a.state === 'suspended' && sounding()) a.resume();
+  if (a && a.state === 'suspended' && sounding()) resume();
 }
+
+// A tune still on its way when the page goes is no fault of the tune's.
+let leaving = false;
+window.addEventListener('pagehide', () => { leaving = true; });
 document.addEventListener('mousedown', startAudio, true);
 document.addEventListener('touchstart', startAudio, true);
 
@@ -111,7 +125,7 @@ function tuneFor(file) {
     t.buffer = b;
     t.waiting.forEach((f) => f());
     t.waiting = [];
-  }, (e) => { console.warn('skidpelt: cannot play tune ' + file + ': ' + e); });
+  }, (e) => { if (!leaving) console.warn('skidpelt: cannot play tune ' + file + ': ' + e); });
   return t;
 }
 
@@ -246,5 +260,5 @@ export function silence() {
   players.forEach(stopSource);
   if (resting) clearTimeout(resting);
   resting = null;
-  if (audio) audio.close();
+  if (audio) audio.close().catch(() => {});
 }
