@@ -174,10 +174,16 @@ function frameFigures({ times, work }) {
 const asRoot = process.getuid?.() === 0;
 const chromiumArgs = [...(asRoot ? ['--no-sandbox'] : []), '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--no-default-browser-check'];
-const desktop = { width: 1100, height: 800, deviceScaleFactor: 1 };
+// The window fits the browser window by any fraction up to 2x: the desktop's
+// viewport is the main window's width (the client, its 2 px frame a side and
+// its 1 px shadow), so that the round is drawn at 1x, pixel for pixel what the
+// 655x440 painter draws, and not at a larger scale that costs the GPU more.
+const { Layout } = await import(path.join(site, 'modules/generated.js'));
+const desktop = { width: Layout.clientWidth / Layout.twipsPerPixel + 5, height: 800, deviceScaleFactor: 1 };
+const at = `${desktop.width}x${desktop.height} CSS px at 1x`;
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const configs = [
-  { name: 'chromium', title: 'Chromium, headless, 1100x800 CSS px at 1x', browser: 'chrome',
+  { name: 'chromium', title: `Chromium, headless, ${at}`, browser: 'chrome',
     executablePath: '/usr/bin/chromium', viewport: desktop, all: true },
   // Chromium throttles by stopping the renderer's main thread from a thread of
   // its own that spins: /proc counts that spinning, so here the frames and the
@@ -185,9 +191,9 @@ const configs = [
   { name: 'chromium-phone', title: 'Chromium, headless, phone: 390x844 at 3x, CPU throttled 4x (the throttle itself ' +
     'spins in the renderer: see the frames)', browser: 'chrome',
     executablePath: '/usr/bin/chromium', viewport: phone, throttle: 4 },
-  { name: 'chromium-headed', title: 'Chromium, headed under Xvfb, 1100x800 CSS px at 1x', browser: 'chrome',
+  { name: 'chromium-headed', title: `Chromium, headed under Xvfb, ${at}`, browser: 'chrome',
     executablePath: '/usr/bin/chromium', viewport: desktop, headed: true },
-  { name: 'firefox', title: 'Firefox, headless, 1100x800 CSS px at 1x (WebDriver BiDi: no CPU figure of its own)',
+  { name: 'firefox', title: `Firefox, headless, ${at} (WebDriver BiDi: no CPU figure of its own)`,
     browser: 'firefox', executablePath: '/usr/bin/firefox-esr', viewport: desktop, all: true },
 ].filter((c) => ONLY.includes(c.name));
 
@@ -351,6 +357,11 @@ async function game(session, results) {
   await page.goto(base, { waitUntil: 'load' });
   await until(page, atStartScreen, 'the start screen', 30000);
   results.toSplash = await page.evaluate(() => window.__bench.splashAt);
+  // The scale the fit gave the window, as the stage is drawn.
+  results.scale = await page.evaluate(() => {
+    const m = /scale\(([\d.]+)\)/.exec(document.getElementById('stage').style.transform);
+    return m ? Number(m[1]) : 1;
+  });
   results.toStartScreen = Date.now() - loaded;
   await addBenchCar(page);
   // The first click starts the sound, as browsers require: on the page's
@@ -476,7 +487,7 @@ async function runLighthouse(url, args = []) {
 const f1 = (x) => (x === undefined || x === null || Number.isNaN(x) ? '-' : x.toFixed(1));
 const f2 = (x) => (x === undefined || x === null || Number.isNaN(x) ? '-' : x.toFixed(2));
 function report(r) {
-  const lines = [`\n${r.title}`];
+  const lines = [`\n${r.title}` + (r.scale ? `; the window drawn at ${+r.scale.toFixed(3)}x` : '')];
   const pad = (s, n) => String(s).padEnd(n);
   const rpad = (s, n) => String(s).padStart(n);
   lines.push(`  ${pad('% of one core, from /proc', 43)}${[...KINDS, 'all'].map((k) => rpad(k, 9)).join('')}` +
