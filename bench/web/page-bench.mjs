@@ -199,8 +199,13 @@ const configs = [
 
 // An X server for the headed browser, ended with the benchmark.
 let xvfb = null, display = env('BENCH_DISPLAY', '');
+// One for the whole run: each headed launch asks for it again.
 async function startXvfb() {
   if (display) return `:${display.replace(/^:/, '')}`;
+  display = await spawnXvfb();
+  return display;
+}
+async function spawnXvfb() {
   xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
                { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const number = await new Promise((resolve, reject) => {
@@ -473,7 +478,11 @@ async function runLighthouse(url, args = []) {
                   fcp: a['first-contentful-paint'].numericValue, lcp: a['largest-contentful-paint'].numericValue,
                   tbt: a['total-blocking-time'].numericValue, cls: a['cumulative-layout-shift'].numericValue,
                   si: a['speed-index'].numericValue, kib: a['total-byte-weight'].numericValue / 1024,
-                  requests: requests.length, protocol: requests[0]?.protocol, error: lhr.runtimeError?.message });
+                  requests: requests.length, protocol: requests[0]?.protocol, error: lhr.runtimeError?.message,
+                  // What costs accessibility its points, and on what.
+                  unmet: lhr.categories.accessibility.auditRefs.map((r) => a[r.id])
+                    .filter((x) => x && x.score !== null && x.score < 1)
+                    .map((x) => `${x.id} (${(x.details?.items || []).map((i) => i.node?.selector).filter(Boolean).join(', ')})`) });
     } finally {
       const proc = browser.process();
       await Promise.race([browser.close().catch(() => {}), sleep(10000)]);
@@ -576,6 +585,7 @@ try {
           `CLS ${med('cls').toFixed(3)}, speed index ${(med('si') / 1000).toFixed(2)} s, ${med('kib').toFixed(0)} KiB`);
         for (const x of runs) {
           console.log(`  performance ${x.performance}, LCP ${(x.lcp / 1000).toFixed(2)} s, ${x.kib.toFixed(0)} KiB` +
+                      (x.unmet.length ? `, accessibility short on ${x.unmet.join('; ')}` : '') +
                       (x.error ? `, error: ${x.error}` : ''));
         }
       } catch (e) {
