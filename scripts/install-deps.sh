@@ -22,8 +22,9 @@ fuzz=(clang libclang-rt-14-dev llvm)
 package=(dpkg-dev file git desktop-file-utils appstream appstream-util lintian)
 # The benchmarks' yardstick for starting up: another small game, timed beside ours.
 bench=(ri-li)
-# The web edition and its journeys in Chromium and Firefox; npm below.
-web=(emscripten binaryen nodejs googletest vorbis-tools python3 chromium firefox-esr)
+# The web edition and its journeys in Chromium and Firefox; npm below. fonttools
+# puts the page's font into WOFF2.
+web=(emscripten binaryen nodejs googletest vorbis-tools python3 fonttools python3-brotli chromium firefox-esr)
 
 case "$task" in
   play) packages=("${play[@]}") ;;

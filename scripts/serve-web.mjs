@@ -3,6 +3,7 @@
 // nginx's gzip_static sends it), the file itself to any other.
 //   node scripts/serve-web.mjs [SITE [PORT]]
 import http from 'node:http';
+import http2 from 'node:http2';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -10,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
-  '.png': 'image/png', '.gif': 'image/gif', '.ttf': 'font/ttf', '.ogg': 'audio/ogg', '.wav': 'audio/wav',
+  '.png': 'image/png', '.gif': 'image/gif', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg', '.wav': 'audio/wav',
   '.txt': 'text/plain; charset=utf-8', '.svg': 'image/svg+xml',
 };
 
@@ -44,9 +45,19 @@ function resolve(site, url) {
 
 // A server for site; extra(req, res) may answer a request first (returning true).
 // Counts what it sends in sent: path -> bytes on the wire.
-export function createSiteServer(site, { extra, sent } = {}) {
+export function createSiteServer(site, options = {}) {
+  return http.createServer(siteHandler(site, options));
+}
+
+// The same over TLS, HTTP/2 to a browser that speaks it (as most hosts serve),
+// with key and cert in PEM.
+export function createSecureSiteServer(site, { key, cert, ...options }) {
+  return http2.createSecureServer({ key, cert, allowHTTP1: true }, siteHandler(site, options));
+}
+
+function siteHandler(site, { extra, sent } = {}) {
   site = path.resolve(site);
-  return http.createServer((req, res) => {
+  return (req, res) => {
     if (extra && extra(req, res)) return;
     if (req.method !== 'GET' && req.method !== 'HEAD') return res.writeHead(405, { Allow: 'GET, HEAD' }).end();
     const file = resolve(site, req.url);
@@ -68,7 +79,7 @@ export function createSiteServer(site, { extra, sent } = {}) {
     res.writeHead(200, headers);
     if (req.method === 'HEAD') return res.end();
     fs.createReadStream(body).on('error', () => res.destroy()).pipe(res);
-  });
+  };
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

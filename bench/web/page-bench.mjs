@@ -2,12 +2,13 @@
 // host serves it (precompressed files where the browser takes them). For each
 // browser: round 4 at full speed with Up held, beside two floor pages measured
 // in the same run (a page that does nothing, and a bare canvas painted every
-// frame); the start screen, Select Car open there and a paused round, with
+// frame, alone and with Up repeated as in the round); the start screen, Select Car open there and a paused round, with
 // sound on as a player has it. CPU is read from /proc for every process of the
 // browser, by kind, beside what the browser itself reports. Then Lighthouse on
-// its mobile profile.
+// its mobile profile, over HTTP/1.1 and over HTTP/2 (TLS, on the same port).
 //   node bench/web/page-bench.mjs
-// BENCH_PORT the server's port (0: any free one); BENCH_SECONDS how long the
+// BENCH_PORT the server's port (0: any free one); BENCH_SITE the folder served
+// (build-web), so that another build can be set beside this one; BENCH_SECONDS how long the
 // rounds and the painter are measured (20), BENCH_IDLE_SECONDS the pages where
 // nothing moves (10); BENCH_ONLY a comma-separated choice of chromium,
 // chromium-phone, chromium-headed, firefox, lighthouse; BENCH_DISPLAY the X
@@ -16,15 +17,17 @@
 // file for Chromium's trace of the headless round (bench/web/trace-top.mjs
 // sums it up).
 import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { createSiteServer } from '../../scripts/serve-web.mjs';
+import { createSecureSiteServer, createSiteServer } from '../../scripts/serve-web.mjs';
 import { sample, cpuBetween, memory, KINDS } from './procs.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.join(root, 'build-web');
+const site = path.resolve(process.env.BENCH_SITE || path.join(root, 'build-web'));
 const env = (name, fallback) => (process.env[name] === undefined || process.env[name] === '' ? fallback : process.env[name]);
 const SECONDS = Number(env('BENCH_SECONDS', 20));
 const IDLE_SECONDS = Number(env('BENCH_IDLE_SECONDS', 10));
@@ -60,22 +63,69 @@ function frame() {
 }
 requestAnimationFrame(frame);
 </script></html>`,
+  // What the browser itself costs a page that can take a gamepad: it listens
+  // for one and asks for them twice a second, as the game's page does.
+  '/bench/pads.html': `<!doctype html><html lang="en"><title>Pads</title><p>Waiting for a pad.</p>
+<script>
+addEventListener('gamepadconnected', () => {});
+setInterval(() => navigator.getGamepads(), 500);
+</script></html>`,
+  // The same, with a loop playing through Web Audio from the first click, as a
+  // tune does.
+  '/bench/tune.html': `<!doctype html><html lang="en"><title>Tune</title><p>A loop plays.</p>
+<script>
+addEventListener('gamepadconnected', () => {});
+setInterval(() => navigator.getGamepads(), 500);
+addEventListener('mousedown', () => {
+  const a = new AudioContext(), b = a.createBuffer(2, a.sampleRate * 2, a.sampleRate);
+  for (let c = 0; c < 2; ++c) b.getChannelData(c).forEach((_, i, d) => { d[i] = 0.1 * Math.sin(i / 20); });
+  const s = a.createBufferSource();
+  s.buffer = b;
+  s.loop = true;
+  s.connect(a.destination);
+  s.start();
+}, { once: true });
+</script></html>`,
 };
 const sent = new Map();
-const server = createSiteServer(site, {
-  sent,
-  extra(req, res) {
-    const page = FLOOR[new URL(req.url, 'http://host').pathname];
-    if (!page) return false;
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(page);
-    return true;
-  },
+const extra = (req, res) => {
+  const page = FLOOR[new URL(req.url, 'http://host').pathname];
+  if (!page) return false;
+  res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(page);
+  return true;
+};
+const plain = createSiteServer(site, { sent, extra });
+// The same site over TLS and HTTP/2 on the same port, for Lighthouse to see
+// the page as most hosts serve it: a certificate made for this run alone,
+// which the browser is told to take.
+const certs = fs.mkdtempSync(path.join(os.tmpdir(), 'skidpelt-bench-'));
+execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+  '-days', '1', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout',
+  path.join(certs, 'key.pem'), '-out', path.join(certs, 'cert.pem')], { stdio: 'ignore' });
+const secure = createSecureSiteServer(site, { key: fs.readFileSync(path.join(certs, 'key.pem')),
+                                              cert: fs.readFileSync(path.join(certs, 'cert.pem')), extra });
+fs.rmSync(certs, { recursive: true, force: true });
+const sessions = new Set();
+secure.on('session', (s) => {
+  sessions.add(s);
+  s.on('close', () => sessions.delete(s));
+});
+// A connection opening with a TLS handshake goes to the secure server.
+const server = net.createServer((socket) => {
+  socket.once('data', (chunk) => {
+    socket.pause();
+    socket.unshift(chunk);
+    (chunk[0] === 0x16 ? secure : plain).emit('connection', socket);
+    process.nextTick(() => socket.resume());
+  });
+  socket.on('error', () => socket.destroy());
 });
 await new Promise((resolve, reject) => {
   server.once('error', reject);
   server.listen(PORT, '127.0.0.1', resolve);
 });
 const base = `http://127.0.0.1:${server.address().port}/`;
+const secureBase = `https://127.0.0.1:${server.address().port}/`;
 
 // --- in every page, before its own scripts: frames as the page draws them ---
 // Each animation frame's callbacks timed together (the page's own work for the
@@ -124,10 +174,16 @@ function frameFigures({ times, work }) {
 const asRoot = process.getuid?.() === 0;
 const chromiumArgs = [...(asRoot ? ['--no-sandbox'] : []), '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--no-default-browser-check'];
-const desktop = { width: 1100, height: 800, deviceScaleFactor: 1 };
+// The window fits the browser window by any fraction up to 2x: the desktop's
+// viewport is the main window's width (the client, its 2 px frame a side and
+// its 1 px shadow), so that the round is drawn at 1x, pixel for pixel what the
+// 655x440 painter draws, and not at a larger scale that costs the GPU more.
+const { Layout } = await import(path.join(site, 'modules/generated.js'));
+const desktop = { width: Layout.clientWidth / Layout.twipsPerPixel + 5, height: 800, deviceScaleFactor: 1 };
+const at = `${desktop.width}x${desktop.height} CSS px at 1x`;
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const configs = [
-  { name: 'chromium', title: 'Chromium, headless, 1100x800 CSS px at 1x', browser: 'chrome',
+  { name: 'chromium', title: `Chromium, headless, ${at}`, browser: 'chrome',
     executablePath: '/usr/bin/chromium', viewport: desktop, all: true },
   // Chromium throttles by stopping the renderer's main thread from a thread of
   // its own that spins: /proc counts that spinning, so here the frames and the
@@ -135,16 +191,21 @@ const configs = [
   { name: 'chromium-phone', title: 'Chromium, headless, phone: 390x844 at 3x, CPU throttled 4x (the throttle itself ' +
     'spins in the renderer: see the frames)', browser: 'chrome',
     executablePath: '/usr/bin/chromium', viewport: phone, throttle: 4 },
-  { name: 'chromium-headed', title: 'Chromium, headed under Xvfb, 1100x800 CSS px at 1x', browser: 'chrome',
+  { name: 'chromium-headed', title: `Chromium, headed under Xvfb, ${at}`, browser: 'chrome',
     executablePath: '/usr/bin/chromium', viewport: desktop, headed: true },
-  { name: 'firefox', title: 'Firefox, headless, 1100x800 CSS px at 1x (WebDriver BiDi: no CPU figure of its own)',
+  { name: 'firefox', title: `Firefox, headless, ${at} (WebDriver BiDi: no CPU figure of its own)`,
     browser: 'firefox', executablePath: '/usr/bin/firefox-esr', viewport: desktop, all: true },
 ].filter((c) => ONLY.includes(c.name));
 
 // An X server for the headed browser, ended with the benchmark.
 let xvfb = null, display = env('BENCH_DISPLAY', '');
+// One for the whole run: each headed launch asks for it again.
 async function startXvfb() {
   if (display) return `:${display.replace(/^:/, '')}`;
+  display = await spawnXvfb();
+  return display;
+}
+async function spawnXvfb() {
   xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
                { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const number = await new Promise((resolve, reject) => {
@@ -217,6 +278,8 @@ function chromiumBetween(a, b, seconds) {
 async function measure(session, name, seconds, during) {
   const { page } = session;
   await page.evaluate(() => window.__bench.start());
+  const ticks = () => page.evaluate(() => (window.Module && Module._sk_timer_firings ? Module._sk_timer_firings(0) : null));
+  const k0 = await ticks();
   const c0 = await chromiumFigures(session);
   const p0 = sample(session.pid);
   const end = Date.now() + seconds * 1000;
@@ -226,7 +289,9 @@ async function measure(session, name, seconds, during) {
   const wall = Number(p1.at - p0.at) / 1e9;
   const c1 = await chromiumFigures(session);
   const frames = await page.evaluate(() => window.__bench.stop());
+  const k1 = await ticks();
   return { name, seconds: wall, cpu: cpuBetween(p0, p1), chromium: chromiumBetween(c0, c1, wall),
+           ticksPerS: k0 === null || k1 === null ? undefined : (k1 - k0) / wall,
            frames: frames.times.length > 10 ? frameFigures(frames) : null };
 }
 
@@ -297,6 +362,11 @@ async function game(session, results) {
   await page.goto(base, { waitUntil: 'load' });
   await until(page, atStartScreen, 'the start screen', 30000);
   results.toSplash = await page.evaluate(() => window.__bench.splashAt);
+  // The scale the fit gave the window, as the stage is drawn.
+  results.scale = await page.evaluate(() => {
+    const m = /scale\(([\d.]+)\)/.exec(document.getElementById('stage').style.transform);
+    return m ? Number(m[1]) : 1;
+  });
   results.toStartScreen = Date.now() - loaded;
   await addBenchCar(page);
   // The first click starts the sound, as browsers require: on the page's
@@ -356,12 +426,13 @@ async function game(session, results) {
   results.scenarios.push(quiet);
 }
 
-async function floorPage(config, file, name, seconds) {
+async function floorPage(config, file, name, seconds, during, { click = false } = {}) {
   const session = await launch(config);
   try {
     await session.page.goto(base + file.slice(1), { waitUntil: 'load' });
+    if (click) await session.page.mouse.click(2, 2);
     await sleep(SETTLE_MS);
-    return await measure(session, name, seconds);
+    return await measure(session, name, seconds, during && ((end) => during(session.page, end)));
   } finally {
     await close(session);
   }
@@ -371,6 +442,15 @@ async function runConfig(config) {
   const results = { config: config.name, title: config.title, scenarios: [] };
   results.scenarios.push(await floorPage(config, '/bench/idle.html', 'idle page', IDLE_SECONDS));
   results.scenarios.push(await floorPage(config, '/bench/painter.html', 'bare 60 Hz painter', SECONDS));
+  // The same painter with Up repeated as the rounds have it: what delivering
+  // the keys costs the browser itself, page or no page. A reference only: the
+  // round is set against the painter alone.
+  results.scenarios.push(await floorPage(config, '/bench/painter.html', 'painter, Up repeated', SECONDS, holdUp));
+  if (config.all) {
+    results.scenarios.push(await floorPage(config, '/bench/pads.html', 'a page listening for pads', IDLE_SECONDS));
+    results.scenarios.push(await floorPage(config, '/bench/tune.html', 'a page listening for pads, a loop playing', IDLE_SECONDS,
+                                           null, { click: true }));
+  }
   const session = await launch(config);
   try {
     await game(session, results);
@@ -381,23 +461,28 @@ async function runConfig(config) {
 }
 
 // --- Lighthouse, mobile profile (its default): a phone's first visit ---
-async function runLighthouse() {
+async function runLighthouse(url, args = []) {
   const { default: lighthouse } = await import('lighthouse');
   const runs = [];
   for (let i = 0; i < LIGHTHOUSE_RUNS; ++i) {
     const browser = await puppeteer.launch({ headless: true, executablePath: '/usr/bin/chromium',
-      args: chromiumArgs });
+      args: [...chromiumArgs, ...args] });
     try {
       const port = Number(new URL(browser.wsEndpoint()).port);
-      const { lhr } = await lighthouse(base, { port, output: 'json', logLevel: 'error',
+      const { lhr } = await lighthouse(url, { port, output: 'json', logLevel: 'error',
         onlyCategories: ['performance', 'accessibility'] });
       const a = lhr.audits;
+      const requests = a['network-requests']?.details?.items || [];
       runs.push({ performance: lhr.categories.performance.score * 100,
                   accessibility: lhr.categories.accessibility.score * 100,
                   fcp: a['first-contentful-paint'].numericValue, lcp: a['largest-contentful-paint'].numericValue,
                   tbt: a['total-blocking-time'].numericValue, cls: a['cumulative-layout-shift'].numericValue,
                   si: a['speed-index'].numericValue, kib: a['total-byte-weight'].numericValue / 1024,
-                  error: lhr.runtimeError?.message });
+                  requests: requests.length, protocol: requests[0]?.protocol, error: lhr.runtimeError?.message,
+                  // What costs accessibility its points, and on what.
+                  unmet: lhr.categories.accessibility.auditRefs.map((r) => a[r.id])
+                    .filter((x) => x && x.score !== null && x.score < 1)
+                    .map((x) => `${x.id} (${(x.details?.items || []).map((i) => i.node?.selector).filter(Boolean).join(', ')})`) });
     } finally {
       const proc = browser.process();
       await Promise.race([browser.close().catch(() => {}), sleep(10000)]);
@@ -411,10 +496,10 @@ async function runLighthouse() {
 const f1 = (x) => (x === undefined || x === null || Number.isNaN(x) ? '-' : x.toFixed(1));
 const f2 = (x) => (x === undefined || x === null || Number.isNaN(x) ? '-' : x.toFixed(2));
 function report(r) {
-  const lines = [`\n${r.title}`];
+  const lines = [`\n${r.title}` + (r.scale ? `; the window drawn at ${+r.scale.toFixed(3)}x` : '')];
   const pad = (s, n) => String(s).padEnd(n);
   const rpad = (s, n) => String(s).padStart(n);
-  lines.push(`  ${pad('% of one core, from /proc', 34)}${[...KINDS, 'all'].map((k) => rpad(k, 9)).join('')}` +
+  lines.push(`  ${pad('% of one core, from /proc', 43)}${[...KINDS, 'all'].map((k) => rpad(k, 9)).join('')}` +
              `${rpad('CDP:all', 9)}${rpad('CDP:main', 9)}   frames`);
   for (const s of r.scenarios) {
     const c = s.chromium;
@@ -422,21 +507,31 @@ function report(r) {
     const fr = s.frames ? `${f1(s.frames.fps)}/s, work p50 ${f2(s.frames.workP50)} p99 ${f2(s.frames.workP99)} ` +
       `max ${f2(s.frames.workMax)} ms, gap p99 ${f1(s.frames.gapP99)} max ${f1(s.frames.gapMax)} ms, ` +
       `${s.frames.late} late` : '';
-    lines.push(`  ${pad(s.name, 34)}${[...KINDS, 'all'].map((k) => rpad(f2(s.cpu[k]), 9)).join('')}` +
-               `${rpad(f2(cdpAll), 9)}${rpad(f2(c?.task), 9)}   ${fr}`);
+    const pace = s.ticksPerS > 0 ? `, ${f1(s.ticksPerS)} ticks/s` : '';
+    lines.push(`  ${pad(s.name, 43)}${[...KINDS, 'all'].map((k) => rpad(f2(s.cpu[k]), 9)).join('')}` +
+               `${rpad(f2(cdpAll), 9)}${rpad(f2(c?.task), 9)}   ${fr}${pace}`);
   }
   const by = (name) => r.scenarios.find((s) => s.name === name);
-  const idle = by('idle page'), painter = by('bare 60 Hz painter');
+  const idle = by('idle page'), painter = by('bare 60 Hz painter'), keyed = by('painter, Up repeated');
+  if (keyed) {
+    lines.push(`  the keys' delivery alone: the painter with Up repeated ${f2(keyed.cpu.all - painter.cpu.all)} points ` +
+               `above the painter (renderer ${f2(keyed.cpu.renderer - painter.cpu.renderer)}, browser ` +
+               `${f2(keyed.cpu.browser - painter.cpu.browser)})`);
+  }
   for (const s of r.scenarios.filter((x) => x.name.startsWith('round 4, full speed'))) {
     lines.push(`  ${s.name}: ${f2(s.cpu.all / painter.cpu.all)}x the painter (renderer ` +
-               `${f2(s.cpu.renderer / painter.cpu.renderer)}x, GPU ${f2(s.cpu.gpu / painter.cpu.gpu)}x)`);
+               `${f2(s.cpu.renderer / painter.cpu.renderer)}x, GPU ${f2(s.cpu.gpu / painter.cpu.gpu)}x)` +
+               (keyed ? `, ${f2(s.cpu.all / keyed.cpu.all)}x the painter with Up repeated` : ''));
     if (s.chromium) {
       lines.push(`    the page's main thread (CDP): script ${f2(s.chromium.script)}%, layout ${f2(s.chromium.layout)}% ` +
                  `(${f1(s.chromium.layoutsPerS)}/s), style ${f2(s.chromium.style)}% (${f1(s.chromium.stylesPerS)}/s)`);
     }
   }
+  const pads = by('a page listening for pads'), tune = by('a page listening for pads, a loop playing');
   for (const s of r.scenarios.filter((x) => /sound on|tune/.test(x.name) && !x.name.startsWith('round 4, full'))) {
-    lines.push(`  ${s.name}: ${f2(s.cpu.all - idle.cpu.all)} points of a core above the idle page`);
+    const floor = /tune/.test(s.name) ? tune : pads;
+    lines.push(`  ${s.name}: ${f2(s.cpu.all - idle.cpu.all)} points of a core above the idle page` +
+               (floor ? `, ${f2(s.cpu.all - floor.cpu.all)} above ${floor.name}` : ''));
   }
   if (r.memory) {
     const m = r.memory;
@@ -477,26 +572,33 @@ try {
                 `${(wire / 1048576).toFixed(2)} MB as sent compressed`);
   }
   if (ONLY.includes('lighthouse')) {
-    try {
-      all.lighthouse = await runLighthouse();
-      const med = (k) => quantile(all.lighthouse.map((x) => x[k]), 0.5);
-      console.log(`\nLighthouse ${LIGHTHOUSE_RUNS}x, mobile profile (simulated slow 4G, 4x CPU), served compressed: ` +
-        `median performance ${med('performance')}, accessibility ${med('accessibility')}, ` +
-        `LCP ${(med('lcp') / 1000).toFixed(2)} s, FCP ${(med('fcp') / 1000).toFixed(2)} s, TBT ${med('tbt').toFixed(0)} ms, ` +
-        `CLS ${med('cls').toFixed(3)}, speed index ${(med('si') / 1000).toFixed(2)} s, ${med('kib').toFixed(0)} KiB`);
-      for (const x of all.lighthouse) {
-        console.log(`  performance ${x.performance}, LCP ${(x.lcp / 1000).toFixed(2)} s, ${x.kib.toFixed(0)} KiB` +
-                    (x.error ? `, error: ${x.error}` : ''));
+    all.lighthouse = {};
+    const ways = [['HTTP/1.1', base, []], ['HTTP/2 over TLS', secureBase, ['--ignore-certificate-errors']]];
+    for (const [way, url, args] of ways) {
+      try {
+        const runs = all.lighthouse[way] = await runLighthouse(url, args);
+        const med = (k) => quantile(runs.map((x) => x[k]), 0.5);
+        console.log(`\nLighthouse ${LIGHTHOUSE_RUNS}x, mobile profile (simulated slow 4G, 4x CPU), served compressed ` +
+          `over ${way} (${runs[0].protocol}, ${runs[0].requests} requests): ` +
+          `median performance ${med('performance')}, accessibility ${med('accessibility')}, ` +
+          `LCP ${(med('lcp') / 1000).toFixed(2)} s, FCP ${(med('fcp') / 1000).toFixed(2)} s, TBT ${med('tbt').toFixed(0)} ms, ` +
+          `CLS ${med('cls').toFixed(3)}, speed index ${(med('si') / 1000).toFixed(2)} s, ${med('kib').toFixed(0)} KiB`);
+        for (const x of runs) {
+          console.log(`  performance ${x.performance}, LCP ${(x.lcp / 1000).toFixed(2)} s, ${x.kib.toFixed(0)} KiB` +
+                      (x.unmet.length ? `, accessibility short on ${x.unmet.join('; ')}` : '') +
+                      (x.error ? `, error: ${x.error}` : ''));
+        }
+      } catch (e) {
+        all.errors.push(`lighthouse over ${way}: ${e.message}`);
+        console.log(`\nLighthouse over ${way}: FAILED: ${e.message}`);
       }
-    } catch (e) {
-      all.errors.push(`lighthouse: ${e.message}`);
-      console.log(`\nLighthouse: FAILED: ${e.message}`);
     }
   }
 } finally {
   endXvfb();
   server.close();
-  server.closeAllConnections();
+  plain.closeAllConnections();
+  for (const s of sessions) s.destroy();
 }
 if (process.env.BENCH_JSON) fs.writeFileSync(process.env.BENCH_JSON, JSON.stringify(all, null, 1));
 if (all.errors.length) {

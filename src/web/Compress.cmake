@@ -11,7 +11,7 @@ foreach(f IN LISTS files)
     endif()
     continue()
   endif()
-  if(NOT f MATCHES "\\.(html|js|mjs|css|wasm|json|webmanifest|svg|ttf|txt|wav|cfo)$")
+  if(NOT f MATCHES "\\.(html|js|mjs|css|wasm|json|webmanifest|svg|ttf|txt|wav|cfo|pack)$")
     continue()
   endif()
   # IS_NEWER_THAN holds for equal times too, so a fresh copy is compressed again.

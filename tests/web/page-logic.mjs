@@ -141,3 +141,45 @@ test('a link gives back the replay it was made of, and a damaged one what it sti
   assert.deepEqual(await replayOfFragment(standard, 1 << 20), replay, 'base64 of the usual alphabet, padded');
   assert.equal((await replayOfFragment(link, 1000)).length, 1000, 'never more than asked for');
 });
+
+// A firing the next frame would have woken the core with must reach it ahead
+// of a key pressed after it came due: handed after the key, it takes the
+// key's later moment, and the tick loses the firings between.
+test('a firing that came due goes to the core ahead of the next key', async () => {
+  globalThis.document ??= { hidden: false, addEventListener() {} };
+  let now = 1000;
+  const clock = performance.now;
+  performance.now = () => now;
+  try {
+    const { Kind } = await import(path.join(modules, 'generated.js'));
+    const { post, waitEvent } = await import(path.join(modules, 'events.js'));
+    const { armTimer, frameTimers } = await import(path.join(modules, 'timers.js'));
+    // As the core takes them: one at a time, asking for the next once done.
+    let got = [];
+    const take = (e) => {
+      got.push(e.kind === Kind.Timer ? `timer ${e.a}` : `key ${e.a}`);
+      waitEvent(take);
+    };
+    waitEvent(take);
+    const taken = () => {
+      const out = got;
+      got = [];
+      return out;
+    };
+    const cases = [
+      { wait: 5, expect: ['timer 0', 'key 38'], after: [] },
+      { wait: 3, expect: ['key 38'], after: ['timer 0'] },  // not yet due: it waits for its frame
+    ];
+    for (const c of cases) {
+      armTimer(0, 4);
+      now += c.wait;
+      post({ kind: Kind.KeyDown, a: 38 });
+      assert.deepEqual(taken(), c.expect, `a key ${c.wait} ms after the timer was armed for 4`);
+      now += 4;
+      frameTimers(now);
+      assert.deepEqual(taken(), c.after);
+    }
+  } finally {
+    performance.now = clock;
+  }
+});

@@ -5,14 +5,14 @@
 var CACHE = 'skidpelt';
 // The page's modules are listed in data/files.json with the data, as the build finds them.
 var CORE = ['./', 'index.html', 'generated.css', 'skidpelt.css', 'skidpelt.js', 'skidpelt.wasm',
-            'manifest.webmanifest', 'fonts/tahoma.ttf', 'data/files.json',
+            'manifest.webmanifest', 'fonts/tahoma-latin.woff2', 'fonts/tahoma-more.woff2', 'data/files.json',
             'icons/skidpelt-192.png', 'icons/skidpelt-512.png', 'icons/skidpelt-maskable-512.png'];
 
 self.addEventListener('install', function (ev) {
   ev.waitUntil(caches.open(CACHE).then(function (cache) {
     return cache.addAll(CORE).then(function () {
       return fetch('data/files.json').then(function (r) { return r.json(); }).then(function (m) {
-        return cache.addAll(m.page.concat(m.files.map(function (f) { return 'data/' + f; })));
+        return cache.addAll(m.page.concat(['data/' + m.pack.file], m.files.map(function (f) { return 'data/' + f; })));
       });
     });
   }).then(function () { return self.skipWaiting(); }));

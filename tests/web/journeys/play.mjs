@@ -79,6 +79,43 @@ inEachBrowser((b, test) => {
     }
   });
 
+  // The playfield is painted frame by frame only where it changed: held
+  // still at a frame, it must be what painting that frame whole gives.
+  test('the playfield painted where it changed is the playfield painted whole', async () => {
+    const { browser, page } = await open(b);
+    try {
+      await mainWindow(page);
+      await pickCar(page, 'stinger.cfo');
+      await waitText(page, '#Panel5', 'Skill: 1', 6000);
+      await page.waitForFunction(() => document.querySelector('#lblStart').hidden, { timeout: 10000 });
+      for (let i = 0; i < 60; ++i) {
+        await page.keyboard.down('ArrowUp');
+        await new Promise((r) => setTimeout(r, 33));
+      }
+      await page.keyboard.up('ArrowUp');
+      // No frame after this one: the core plays on, the canvases keep what they have.
+      await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
+      await new Promise((r) => setTimeout(r, 200));
+      const pixels = () => page.evaluate(() => [document.querySelector('#road'), document.querySelector('#road + canvas')]
+        .map((c) => {
+          const g = Object.assign(document.createElement('canvas'), { width: c.width, height: c.height }).getContext('2d');
+          g.drawImage(c, 0, 0);
+          return Array.from(g.getImageData(0, 0, c.width, c.height).data).join();
+        }));
+      const byParts = await pixels();
+      // Room for the window twice as large, and back: each paints the frame shown whole.
+      await page.setViewport({ width: 1400, height: 1220, deviceScaleFactor: 1 });
+      await page.waitForFunction(() => document.querySelector('#road').width > 1000, { polling: 50 });
+      await page.setViewport({ width: 1100, height: 800, deviceScaleFactor: 1 });
+      await page.waitForFunction(() => document.querySelector('#road').width < 1000, { polling: 50 });
+      const whole = await pixels();
+      assert.ok(byParts[0] === whole[0], 'the road\'s canvas differs from the frame painted whole');
+      assert.ok(byParts[1] === whole[1], 'the sliver beside the status box differs from the frame painted whole');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('at devicePixelRatio 2 no text is clipped', async () => {
     const { browser, page } = await open(b, { scale: 2 });
     try {

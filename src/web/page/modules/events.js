@@ -19,8 +19,16 @@ let still = 0;
 // The answer to the page's own message box, while it is up.
 let answerPage = null;
 
+// Before any other event, the firings that came due ahead of it, so that the
+// core takes them in the order they happened: a key handed first would stamp
+// the firings waiting for the next frame with its own later moment, and the
+// tick would lose them.
+let dueFirst = () => {};
+export function beforeEachEvent(fn) { dueFirst = fn; }
+
 export function post(e) {
   if (session.ended) return;
+  if (e.kind !== Kind.Timer) dueFirst();
   if (e.kind === Kind.CarOK) session.played = true;
   if (answerPage && e.kind === Kind.MessageAnswer) {
     const answer = answerPage;

@@ -72,6 +72,10 @@ export function writeFile(path, bytes) {
 
 export function waveBytes(path) { return waves[path]; }
 
+// A sound asked for before its bytes came: fn runs once they are here.
+const waveWaiting = {};
+export function whenWave(path, fn) { waveWaiting[path] = fn; }
+
 // The player's files whose bytes are in the core's file system, oldest read
 // first. A car's files are read again when it is clicked again, so only the
 // last few stay: clicking through a thousand cars holds no more than these.
@@ -127,21 +131,43 @@ export function fetchBytes(url) {
 }
 
 let manifest = null;
-// data/files.json: every data file, and how the tunes were rendered.
+// data/files.json: every data file, what of them data/files.pack holds, and
+// how the tunes were rendered.
 export function dataManifest() { return manifest; }
 
+// The pictures and cars the core reads at its start come in one file. A
+// picture the page shows from its markup takes its bytes from there too
+// (data-file names it), rather than asking for them a second time.
 export function loadGameData() {
   return fetch('data/files.json').then((r) => r.json()).then((m) => {
     manifest = m;
     Module.FS.mkdirTree('/user/cars');
-    // The tunes are fetched as the rounds need them; their folder is there from the start, as on the desktop.
+    // The sounds and the tunes come later; their folders are there from the start, as on the desktop.
+    Module.FS.mkdirTree(DATA + 'sounds');
     Module.FS.mkdirTree(DATA + 'music');
-    return Promise.all(m.files.map((f) => {
-      if (/^music\//.test(f)) return null;  // the tunes stream in later
-      return fetchBytes('data/' + f).then((bytes) => {
-        if (/\.wav$/i.test(f)) waves[DATA + f] = bytes;
-        return writeFile(DATA + f, bytes);
-      });
-    }));
+    return fetchBytes('data/' + m.pack.file).then((pack) => Promise.all(m.pack.files.map(([f, at, size]) => {
+      const bytes = pack.subarray(at, at + size);
+      for (const img of document.querySelectorAll('img[data-file]')) {
+        if (img.dataset.file === f) img.src = URL.createObjectURL(new Blob([bytes], { type: 'image/' + f.split('.').pop() }));
+      }
+      return writeFile(DATA + f, bytes);
+    })));
   });
+}
+
+// The sounds, once the main window is up: the first hit is a while off.
+let lateAsked = false;
+export function loadLateData() {
+  if (!manifest || lateAsked) return;
+  lateAsked = true;
+  for (const f of manifest.files) {
+    if (!/^sounds\//.test(f)) continue;
+    fetchBytes('data/' + f).then((bytes) => {
+      waves[DATA + f] = bytes;
+      writeFile(DATA + f, bytes);
+      const waiting = waveWaiting[DATA + f];
+      delete waveWaiting[DATA + f];
+      if (waiting) waiting();
+    }, (e) => { console.warn('skidpelt: cannot load sound ' + f + ': ' + e.message); });
+  }
 }

@@ -3,6 +3,7 @@
 import { $ } from './dom.js';
 import { Layout, MainWindow } from './generated.js';
 import { view, onRescale } from './stage.js';
+import { bitmapContext } from './paint.js';
 
 const T = Layout.twipsPerPixel;
 const W = Layout.gauge1.width / T, H = Layout.gauge1.height / T;
@@ -93,7 +94,15 @@ function drawFace(g) {
   const c = g.el.querySelector('canvas');
   c.width = face.width;
   c.height = face.height;
-  g.ctx = c.getContext('2d');
+  // Drawn apart and handed to the canvas whole: a canvas drawn on in 2D costs
+  // the browser something with every frame of the playfield, changed or not.
+  if (g.shown === undefined) g.shown = bitmapContext(c) || null;
+  if (g.shown) {
+    g.back = g.back || new OffscreenCanvas(1, 1);
+    g.back.width = face.width;
+    g.back.height = face.height;
+  }
+  g.ctx = g.shown ? g.back.getContext('2d') : c.getContext('2d');
   g.drawn = null;
 }
 
@@ -117,6 +126,7 @@ function drawGauge(g) {
   x.fillStyle = '#000';
   x.arc(l.cx, l.cy, 2.5, 0, 2 * Math.PI);
   x.fill();
+  if (g.shown) g.shown.transferFromImageBitmap(g.back.transferToImageBitmap());
 }
 
 function drawGauges() {

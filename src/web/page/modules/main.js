@@ -16,7 +16,7 @@ import './touch.js';
 import './fullscreen.js';
 import { openWindow, closeWindow, addCar, setCarImage, messageBox, closeMessageBox } from './windows.js';
 import { media, playSound, preloadSound } from './sound.js';
-import { picture, decodeBytes, writeFile, loadGameData, fetchOwnFile } from './files.js';
+import { picture, decodeBytes, writeFile, loadGameData, loadLateData, fetchOwnFile } from './files.js';
 import { ownNames } from './store.js';
 import { placeOwnFiles, nameRefusal } from './cars.js';
 import { replayToTake, placeReplay } from './replays.js';
@@ -40,7 +40,8 @@ function placeFound() {
 }
 
 // The service worker fetches the whole site, the tunes too, to keep it: once
-// the main window is up, so that a first visit's splash does not wait behind it.
+// the main window is up, so that a first visit's splash does not wait behind
+// it; the sounds too, which the first hit is a car's choice away from.
 let kept = false;
 function keepOffline() {
   if (kept || !navigator.serviceWorker || location.protocol === 'file:') return;
@@ -58,7 +59,10 @@ function start() {
 
 function openPageWindow(kind) {
   openWindow(kind);
-  if (kind === Win.Main) keepOffline();
+  if (kind === Win.Main) {
+    keepOffline();
+    loadLateData();
+  }
 }
 
 window.SkidpeltPage = {

@@ -3,7 +3,7 @@
 // desktop's command protocol (CommandPlayer) and hears when one ends.
 import { Kind, Media } from './generated.js';
 import { post, dropQueued } from './events.js';
-import { dataManifest, fetchBytes, waveBytes } from './files.js';
+import { dataManifest, fetchBytes, waveBytes, whenWave } from './files.js';
 
 let audio = null;
 const decoded = {};  // path -> {buffer}
@@ -71,7 +71,10 @@ function decodedSound(path) {
   let d = decoded[path];
   if (d) return d;
   const raw = waveBytes(path);
-  if (!raw) return null;
+  if (!raw) {
+    whenWave(path, () => decodedSound(path));  // still on its way
+    return null;
+  }
   d = decoded[path] = { buffer: null };
   a.decodeAudioData(raw.slice().buffer).then((b) => { d.buffer = b; }, () => {
     console.warn('skidpelt: cannot play sound ' + path + ': not a sound file');

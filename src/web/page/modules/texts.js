@@ -52,7 +52,16 @@ export function textHeight() {
   return 29;
 }
 
+// The core asks for these with every animal it places, many times a second:
+// read from the layout only when the window may have moved or changed, as
+// reading them after any change to the page makes the browser lay it out.
+let metrics = null, metricsKey = '';
 export function windowMetrics() {
-  const main = $('frmSkidpelt');
-  return [main.offsetWidth, main.offsetHeight, main.offsetTop];
+  const main = $('frmSkidpelt'), st = main.style;
+  const key = `${main.hidden} ${st.left} ${st.top} ${main.className} ${document.body.className}`;
+  if (!metrics || key !== metricsKey) {
+    metrics = [main.offsetWidth, main.offsetHeight, main.offsetTop];
+    metricsKey = main.hidden ? '' : key;  // a hidden window's are measured again once it shows
+  }
+  return metrics;
 }

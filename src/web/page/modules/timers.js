@@ -5,7 +5,7 @@
 // firings that came due since the last frame together (WebPlatform), so the
 // page wakes once a frame, not four times.
 import { Kind } from './generated.js';
-import { post } from './events.js';
+import { post, beforeEachEvent } from './events.js';
 
 const FRAME_MS = 16;
 const timers = [];     // id -> the browser's timeout
@@ -47,6 +47,8 @@ export function frameTimers(now) {
     fire(id);
   }
 }
+
+beforeEachEvent(() => frameTimers(performance.now()));
 
 // Going out of sight, the frames stop: what waits for one waits on a timeout.
 document.addEventListener('visibilitychange', () => {

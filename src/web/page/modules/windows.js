@@ -64,9 +64,12 @@ const makers = {
     return list;
   },
   Picture: () => el('div', 'picture', ''),
-  Image: (c) => {
+  // A picture of the game's first files takes its bytes from them (files.js),
+  // rather than asking for them a second time.
+  Image: (c, first) => {
     const img = el('img', '', styled(c, 'own') ? '' : 'object-fit:contain;image-rendering:auto');
-    img.src = 'data/' + c.file;
+    if (first) img.dataset.file = c.file;
+    else img.src = 'data/' + c.file;
     img.alt = '';
     return img;
   },
@@ -90,13 +93,14 @@ const makers = {
 };
 
 // The dialog of `kind` as its layout has it; `on` gives what its close box and
-// its buttons do, by the buttons' names.
-function build(kind, on) {
+// its buttons do, by the buttons' names. `first`: it is built before the
+// game's files come.
+function build(kind, on, first = false) {
   const layout = Dialogs[kind];
   const d = dialog(layout.name, layout.title, layout.width, layout.height, layout.closeBox ? on.closeBox : null);
   const byName = {};
   for (const c of layout.controls) {
-    const e = makers[c.kind](c);
+    const e = makers[c.kind](c, first);
     e.id = c.id;
     // A label that fits its text keeps its box's height at least; a picture of
     // its own size only its place.
@@ -216,7 +220,7 @@ builders[Win.WinGame] = () => {
 
 // The splash is there from the start, so that its picture loads with the
 // core; the core shows it.
-const splash = build(Win.Splash, {}).win;
+const splash = build(Win.Splash, {}, true).win;
 splash.hidden = true;
 stage.insertBefore(splash, $('frmSkidpelt'));
 
