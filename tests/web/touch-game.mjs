@@ -46,7 +46,8 @@ try {
     const skill = await page.$eval('#Panel5', (e) => e.textContent);
     log('driving', skill);
     await driveByTouch(page, hands, { ms: 400000, done: () => page.evaluate(() => !!document.querySelector('#frmRoundOver')) });
-    await waitText(page, '#frmRoundOver-Label1', 'You hit');
+    // Won, it reads "You hit…"; wrecked, "You wrecked…".
+    await waitText(page, '#frmRoundOver-Label1', 'You ');
     const headline = await page.$eval('#frmRoundOver-Label1', (e) => e.textContent);
     log(skill, headline, 'damage', await page.$eval('#Gauge2', (g) => g.getAttribute('aria-valuenow')));
     await shot(page, `${rounds + 1}-report`);

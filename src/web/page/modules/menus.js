@@ -193,9 +193,9 @@ menus.forEach((m) => {
   title.addEventListener('mousedown', (ev) => {
     ev.preventDefault();
     const wasOpen = m.classList.contains('open');
-    closeMenus();
+    // A click takes the bar from the keys, so no title stays lit where they left it.
+    leave();
     if (!wasOpen) openMenu(m);
-    else leave();
   });
   // With one menu open, the others open as the pointer crosses their titles.
   title.addEventListener('mouseenter', () => {
