@@ -19,7 +19,7 @@ constexpr int named(std::string_view qtName) {
 }
 
 constexpr int kUp = named("Up"), kDown = named("Down"), kHome = named("Home"), kEnd = named("End");
-static_assert(kUp && kDown && kHome && kEnd);
+static_assert(kUp != 0 && kDown != 0 && kHome != 0 && kEnd != 0);
 
 }  // namespace
 

@@ -178,9 +178,10 @@ TEST(OptionTexts, TheExitStatusesAreToldAlike) {
     for (const auto& [where, told] : others) {
         EXPECT_EQ(told.keys().join(' ').toStdString(), help.keys().join(' ').toStdString()) << where << " tells other statuses than --help";
         for (auto it = help.cbegin(); it != help.cend(); ++it) {
-            if (told.contains(it.key()))
+            if (told.contains(it.key())) {
                 EXPECT_EQ(firstSentence(told[it.key()]).toStdString(), firstSentence(*it).toStdString())
                     << where << ", status " << it.key().toStdString();
+            }
         }
     }
 }
