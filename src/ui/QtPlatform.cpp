@@ -28,6 +28,7 @@
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "ui/audio/Audio.h"
+#include "ui/media/Media.h"
 
 namespace skidpelt::ui {
 
@@ -40,10 +41,6 @@ namespace {
 // see to it; without one the focus falls to the root window and stays there.
 void giveFocusBack(QWidget* to) {
     if (to && to->isVisible()) to->activateWindow();
-}
-
-std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post) {
-    return Audio::open(std::move(post));
 }
 
 // A question only its buttons answer: Escape or the close box would say No, and No
@@ -76,7 +73,7 @@ QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFol
     // Opened beside the windows being made, which need none of it: the game's
     // first sound is asked for once its splash is on screen.
     opening_ = std::async(std::launch::async, [] {
-        return openAudio([](std::function<void()> f) {
+        return media::openAudio([](std::function<void()> f) {
             QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
         });
     });
