@@ -70,13 +70,6 @@ void QtPlatform::prepareApplication() {
 }
 
 QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) {
-    // Opened beside the windows being made, which need none of it: the game's
-    // first sound is asked for once its splash is on screen.
-    opening_ = std::async(std::launch::async, [] {
-        return media::openAudio([](std::function<void()> f) {
-            QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
-        });
-    });
     static constexpr const char* kNames[kTimerCount] = {"Timer1", "Timer2", "Timer3", "WinGame", "Splash"};
     for (int i = 0; i < kTimerCount; ++i) {
         // One-shots armed for each deadline: a repeating QTimer restarts its count
@@ -105,8 +98,21 @@ void QtPlatform::attach(Game& game, InputHub& hub) {
     if (audio_) hearDone();
 }
 
+void QtPlatform::startOpeningAudio() {
+    if (audio_ || opening_.valid()) return;
+    // On a thread of its own: the module's loading and the device's opening
+    // would otherwise hold up the windows, and the loader's lock held by it
+    // would hold up Qt's own plugins.
+    opening_ = std::async(std::launch::async, [] {
+        return media::openAudio([](std::function<void()> f) {
+            QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+        });
+    });
+}
+
 Audio& QtPlatform::audio() {
     if (!audio_) {
+        startOpeningAudio();
         audio_ = opening_.get();
         if (hub_) hearDone();
     }
@@ -219,6 +225,8 @@ void QtPlatform::showSplash(SplashWindow& splash) {
     while (window && !window->isExposed() && waited.elapsed() < kSplashExposedWithinMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
     if (window && window->isExposed()) splash_->repaint();
+    // The game's first sound is asked for once the splash is on screen.
+    startOpeningAudio();
 }
 
 void QtPlatform::destroySplash() {

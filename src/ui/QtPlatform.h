@@ -97,6 +97,7 @@ private:
     std::string userCars_;
     Game* game_ = nullptr;
     InputHub* hub_ = nullptr;
+    void startOpeningAudio();
     std::future<std::unique_ptr<Audio>> opening_;
     std::unique_ptr<Audio> audio_;  // once opened, on first use
     void hearDone();
