@@ -88,7 +88,7 @@ QtPlatform::~QtPlatform() {
     delete splash_;
     winGame_.reset();
     main_.reset();
-    audio().close();
+    closeAudio();
 }
 
 void QtPlatform::attach(Game& game, InputHub& hub) {
@@ -117,6 +117,11 @@ Audio& QtPlatform::audio() {
         if (hub_) hearDone();
     }
     return *audio_;
+}
+
+void QtPlatform::closeAudio() {
+    // Never asked for, never opened: nothing of it to load only to close.
+    if (audio_ || opening_.valid()) audio().close();
 }
 
 void QtPlatform::hearDone() {
@@ -320,7 +325,7 @@ TextSize QtPlatform::bannerTextSize(const std::string& text) {
 void QtPlatform::warn(const std::string& line) { std::cerr << line << std::endl; }
 
 void QtPlatform::endProgram() {
-    audio().close();
+    closeAudio();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

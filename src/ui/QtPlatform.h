@@ -98,6 +98,7 @@ private:
     Game* game_ = nullptr;
     InputHub* hub_ = nullptr;
     void startOpeningAudio();
+    void closeAudio();
     std::future<std::unique_ptr<Audio>> opening_;
     std::unique_ptr<Audio> audio_;  // once opened, on first use
     void hearDone();
