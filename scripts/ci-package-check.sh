@@ -54,6 +54,8 @@ game_pid=$!
 sleep 3
 kill -0 "$game_pid" 2>/dev/null || fail "the installed game ended within 3 seconds: $(cat "$scratch/err")"
 if grep -q 'skidpelt: no data' "$scratch/err"; then fail "$(grep 'skidpelt: no data' "$scratch/err")"; fi
+# The sound and pads come from the installed module, found from the executable.
+if grep -q 'skidpelt: no sound or gamepads' "$scratch/err"; then fail "$(grep 'skidpelt: no sound or gamepads' "$scratch/err")"; fi
 kill -TERM "$game_pid"
 status=0
 wait "$game_pid" || status=$?

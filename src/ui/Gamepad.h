@@ -2,7 +2,6 @@
 // Game controllers through SDL's game controller subsystem, driving the game as
 // a second keyboard with the meanings PadMapping.h gives their buttons. Pads
 // may come and go while the game runs.
-#include <QObject>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -12,9 +11,6 @@
 
 #include "frontend/PadMapping.h"
 
-class QTimer;
-class QElapsedTimer;
-class QWidget;
 struct _SDL_GameController;
 
 namespace skidpelt::ui {
@@ -27,33 +23,34 @@ using frontend::PadDirection;
 using frontend::PadMapper;
 using frontend::PadMenu;
 
-// The d-pad in a dialog stands for Tab: from now on the focused control shows
-// its focus frame, as it does once Tab has moved the focus. Qt marks a window so
-// only for the Tab key itself.
-void showFocusFrame(QWidget* dialog);
+// What the windows pump for pad input, whoever reads the pads.
+class PadSource {
+public:
+    virtual ~PadSource() = default;
+    virtual bool available() const = 0;
+    virtual void pump(std::uint64_t nowMs) = 0;
+    virtual int pollIntervalMs() const = 0;
+};
 
-// The desktop's keyboard repeat where Qt knows it. Needs a QGuiApplication.
-KeyRepeat keyboardRepeat();
-
-class Gamepad {
+class Gamepad final : public PadSource {
 public:
     using Warn = std::function<void(const std::string&)>;
     // Without a warn function, lines go to standard error.
     Gamepad(GamepadSink& sink, KeyRepeat repeat = {}, Warn warn = {});
-    ~Gamepad();
+    ~Gamepad() override;
     Gamepad(const Gamepad&) = delete;
     Gamepad& operator=(const Gamepad&) = delete;
 
     // False when SDL's game controller subsystem would not start: no pads then.
-    bool available() const { return available_; }
+    bool available() const override { return available_; }
     // Takes what SDL has noticed (pads plugged in or out, buttons, sticks) and
     // sends the auto-repeats that are due. `nowMs` is any clock that never goes
     // back. Safe to call again from inside a call it makes to the sink, as a
     // dialog's event loop does.
-    void pump(std::uint64_t nowMs);
+    void pump(std::uint64_t nowMs) override;
     // How long until the next pump is worth making: short while a pad is
     // there, long enough otherwise to do no more than notice one arriving.
-    int pollIntervalMs() const { return pads_.empty() ? kIdlePollMs : kPadPollMs; }
+    int pollIntervalMs() const override { return pads_.empty() ? kIdlePollMs : kPadPollMs; }
     int padsConnected() const { return static_cast<int>(pads_.size()); }
 
     static constexpr int kPadPollMs = 8;
@@ -78,20 +75,6 @@ private:
     bool available_ = false;
     std::map<int, _SDL_GameController*> pads_;  // by SDL instance id
     std::deque<PadEvent> queue_;
-};
-
-// Pumps a Gamepad from the Qt event loop at the pace it asks for.
-class GamepadDriver : public QObject {
-public:
-    explicit GamepadDriver(Gamepad& pad, QObject* parent = nullptr);
-    ~GamepadDriver() override;
-
-private:
-    void tick();
-
-    Gamepad& pad_;
-    QTimer* timer_;
-    QElapsedTimer* clock_;
 };
 
 }  // namespace skidpelt::ui

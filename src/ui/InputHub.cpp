@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "ui/CommandLine.h"
 #include "ui/DialogWindows.h"
+#include "ui/GamepadDriver.h"
 #include "ui/QtPlatform.h"
 
 namespace skidpelt::ui {

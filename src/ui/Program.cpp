@@ -1,8 +1,9 @@
 #include "ui/Program.h"
 
-#include "ui/Gamepad.h"
+#include "ui/GamepadDriver.h"
 #include "ui/InputHub.h"
 #include "ui/QtPlatform.h"
+#include "ui/media/Media.h"
 
 namespace skidpelt::ui {
 
@@ -24,11 +25,12 @@ Program::~Program() {
 }
 
 void Program::takeGamepads() {
-    if (pad_) return;
+    if (padsTaken_) return;
+    padsTaken_ = true;
     // After the audio, which has started SDL.
     platform_->audio();
-    pad_ = std::make_unique<Gamepad>(*hub_, keyboardRepeat());
-    padDriver_ = std::make_unique<GamepadDriver>(*pad_);
+    pad_ = media::openGamepads(*hub_, keyboardRepeat());
+    if (pad_) padDriver_ = std::make_unique<GamepadDriver>(*pad_);
 }
 
 }  // namespace skidpelt::ui

@@ -11,9 +11,9 @@
 
 namespace skidpelt::ui {
 
-class Gamepad;
 class GamepadDriver;
 class InputHub;
+class PadSource;
 class QtPlatform;
 
 struct PlayOptions {
@@ -45,8 +45,9 @@ private:
     std::unique_ptr<QtPlatform> platform_;
     std::unique_ptr<InputHub> hub_;
     std::unique_ptr<Game> game_;
-    std::unique_ptr<Gamepad> pad_;
+    std::unique_ptr<PadSource> pad_;
     std::unique_ptr<GamepadDriver> padDriver_;
+    bool padsTaken_ = false;
 };
 
 }  // namespace skidpelt::ui

@@ -28,6 +28,7 @@
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "ui/audio/Audio.h"
+#include "ui/media/Media.h"
 
 namespace skidpelt::ui {
 
@@ -40,10 +41,6 @@ namespace {
 // see to it; without one the focus falls to the root window and stays there.
 void giveFocusBack(QWidget* to) {
     if (to && to->isVisible()) to->activateWindow();
-}
-
-std::unique_ptr<Audio> openAudio(std::function<void(std::function<void()>)> post) {
-    return Audio::open(std::move(post));
 }
 
 // A question only its buttons answer: Escape or the close box would say No, and No
@@ -73,13 +70,6 @@ void QtPlatform::prepareApplication() {
 }
 
 QtPlatform::QtPlatform(std::string programFolder) : folder_(std::move(programFolder)) {
-    // Opened beside the windows being made, which need none of it: the game's
-    // first sound is asked for once its splash is on screen.
-    opening_ = std::async(std::launch::async, [] {
-        return openAudio([](std::function<void()> f) {
-            QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
-        });
-    });
     static constexpr const char* kNames[kTimerCount] = {"Timer1", "Timer2", "Timer3", "WinGame", "Splash"};
     for (int i = 0; i < kTimerCount; ++i) {
         // One-shots armed for each deadline: a repeating QTimer restarts its count
@@ -98,7 +88,7 @@ QtPlatform::~QtPlatform() {
     delete splash_;
     winGame_.reset();
     main_.reset();
-    audio().close();
+    closeAudio();
 }
 
 void QtPlatform::attach(Game& game, InputHub& hub) {
@@ -108,12 +98,30 @@ void QtPlatform::attach(Game& game, InputHub& hub) {
     if (audio_) hearDone();
 }
 
+void QtPlatform::startOpeningAudio() {
+    if (audio_ || opening_.valid()) return;
+    // On a thread of its own: the module's loading and the device's opening
+    // would otherwise hold up the windows, and the loader's lock held by it
+    // would hold up Qt's own plugins.
+    opening_ = std::async(std::launch::async, [] {
+        return media::openAudio([](std::function<void()> f) {
+            QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+        });
+    });
+}
+
 Audio& QtPlatform::audio() {
     if (!audio_) {
+        startOpeningAudio();
         audio_ = opening_.get();
         if (hub_) hearDone();
     }
     return *audio_;
+}
+
+void QtPlatform::closeAudio() {
+    // Never asked for, never opened: nothing of it to load only to close.
+    if (audio_ || opening_.valid()) audio().close();
 }
 
 void QtPlatform::hearDone() {
@@ -222,6 +230,8 @@ void QtPlatform::showSplash(SplashWindow& splash) {
     while (window && !window->isExposed() && waited.elapsed() < kSplashExposedWithinMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
     if (window && window->isExposed()) splash_->repaint();
+    // The game's first sound is asked for once the splash is on screen.
+    startOpeningAudio();
 }
 
 void QtPlatform::destroySplash() {
@@ -315,7 +325,7 @@ TextSize QtPlatform::bannerTextSize(const std::string& text) {
 void QtPlatform::warn(const std::string& line) { std::cerr << line << std::endl; }
 
 void QtPlatform::endProgram() {
-    audio().close();
+    closeAudio();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

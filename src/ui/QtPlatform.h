@@ -97,6 +97,8 @@ private:
     std::string userCars_;
     Game* game_ = nullptr;
     InputHub* hub_ = nullptr;
+    void startOpeningAudio();
+    void closeAudio();
     std::future<std::unique_ptr<Audio>> opening_;
     std::unique_ptr<Audio> audio_;  // once opened, on first use
     void hearDone();

@@ -20,6 +20,7 @@
 #include "ui/QuitSignals.h"
 #include "ui/Twips.h"
 #include "ui/audio/Audio.h"
+#include "ui/media/Media.h"
 
 namespace skidpelt::ui {
 
@@ -80,7 +81,7 @@ QString clockText(double ms) {
 
 ReplayView::ReplayView(std::string dataFolder, std::string file)
     : folder_(std::move(dataFolder)), file_(std::move(file)) {
-    audio_ = Audio::open([](std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); });
+    audio_ = media::openAudio([](std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); });
     // Its Done is the recording's, which the replayer hands the game at the recorded moment.
     midi_ = std::make_unique<Player>(audio_->midi(), *this);
     wav_ = std::make_unique<Player>(audio_->wav(), *this);

@@ -220,6 +220,31 @@ TEST(GameProcess, WithoutItsDisplayPluginTheGameSaysWhatToInstall) {
     }
 }
 
+TEST(GameProcess, WithoutItsSoundModuleTheGamePlaysSilentlyAndSaysSoOnce) {
+    // A copy of the game with no module beside it or where an install puts it,
+    // then with a file of that name that is no module.
+    struct Case { const char* what; bool junk; };
+    for (const Case c : {Case{"missing", false}, Case{"unloadable", true}}) {
+        Scratch s;
+        fs::create_directories(s.path / "bin");
+        const fs::path game = s.path / "bin" / "skidpelt";
+        fs::copy_file(SKIDPELT_GAME, game);
+        fs::permissions(game, fs::perms::owner_all);
+        if (c.junk) std::ofstream(s.path / "bin" / "skidpelt-media.so") << "not a module\n";
+        Game g(s, {"--data-dir", SKIDPELT_TEST_DATA_DIR}, {{"QT_QPA_PLATFORM", "offscreen"}}, game.string());
+        const std::string said = "skidpelt: no sound or gamepads, playing silently (";
+        ASSERT_TRUE(g.waitStderr(said, kLimit)) << c.what << "\n" << g.stderrText();
+        ASSERT_TRUE(g.waitSignalsCaught(kLimit)) << c.what;
+        g.signal(SIGTERM);
+        EXPECT_EQ(g.waitExit(kLimit), 0) << c.what << "\n" << g.stderrText();
+        const std::string err = g.stderrText();
+        const auto at = err.find(said);
+        EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
+        // The pads go unsaid: the one line covers them.
+        EXPECT_EQ(err.find("skidpelt: no gamepads"), std::string::npos) << err;
+    }
+}
+
 TEST(GameProcess, EachSignalEndsTheGameAsExitDoes) {
     // Without data the game still comes up, says so once, and ends the same way.
     struct Case { int sig; bool withData; };

@@ -9,7 +9,7 @@
 #include "Steps.h"
 #include "UiFixture.h"
 #include "VirtualPad.h"
-#include "ui/Gamepad.h"
+#include "ui/GamepadDriver.h"
 #include "ui/NeedleGauge.h"
 
 namespace skidpelt::ui::test {

@@ -13,6 +13,7 @@
 #include "frontend/audio/CommandPlayer.h"
 #include "frontend/audio/Music.h"
 #include "frontend/audio/Sequence.h"
+#include "ui/audio/SilentAudio.h"
 
 namespace skidpelt::ui {
 namespace {
@@ -77,31 +78,6 @@ std::unique_ptr<Sequence> readTune(const std::string& path, int frameRate, Compl
     }
     return std::make_unique<Sequence>(std::move(*tune));
 }
-
-class SilentPlayer final : public MediaPlayer {
-public:
-    void setDeviceType(std::string_view) override {}
-    void setFileName(std::string_view) override {}
-    void setWait(bool) override {}
-    void setNotify(bool) override {}
-    void command(std::string_view) override {}
-};
-
-class SilentAudio final : public Audio {
-public:
-    MediaPlayer& midi() override { return midi_; }
-    MediaPlayer& wav() override { return wav_; }
-    void onMidiDone(std::function<void()>) override {}
-    void onWavDone(std::function<void()>) override {}
-    void playSound(const std::string&) override {}
-    void preloadSound(const std::string&) override {}
-    void awaitSoundFont() override {}
-    void close() override {}
-
-private:
-    SilentPlayer midi_;
-    SilentPlayer wav_;
-};
 
 class MusicPlayer final : public CommandPlayer {
 public:
