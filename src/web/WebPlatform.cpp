@@ -476,8 +476,18 @@ void WebPlatform::refreshDialogs() {
             shownCarImage_ = d->image.get();
             sk_set_car_image(frames_.idOf(d->image));
         }
-        for (std::size_t i = 0; i < d->files.size(); ++i)
-            sk_set_checked(("File1-" + std::to_string(i)).c_str(), d->files[i] == d->selectedFile);
+        // Only the rows whose mark changes are written: a list of thousands
+        // of cars is not marked again row by row at every key.
+        Written& w = written_[static_cast<std::size_t>(WindowKind::SelectCar)];
+        const bool all = w.rows != d->files.size();
+        if (all || w.picked != d->selectedFile) {
+            for (std::size_t i = 0; i < d->files.size(); ++i) {
+                const bool now = d->files[i] == d->selectedFile;
+                if (all || now != (d->files[i] == w.picked)) sk_set_checked(("File1-" + std::to_string(i)).c_str(), now);
+            }
+            w.rows = d->files.size();
+            w.picked = d->selectedFile;
+        }
     }
     if (RoundOverDialog* d = roundOver_) {
         setText(WindowKind::RoundOver, "frmRoundOver-Label1", d->headline);

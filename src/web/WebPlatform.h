@@ -190,6 +190,9 @@ private:
     struct Written {
         std::unordered_map<std::string, std::string> texts;
         std::unordered_map<std::string, bool> shown;
+        // Select Car's rows as last marked: how many, and the name marked.
+        std::size_t rows = 0;
+        std::string picked;
     };
     std::array<Written, kWindowKinds + 1> written_;
     std::array<int, 3> speedGauge_{-1, -1, -1}, damageGauge_{-1, -1, -1};

@@ -194,11 +194,10 @@ function changed(d1, d2, a, b) {
     if (d2) addMove(d2, a.left, a.top, a.width, a.height, b.left, b.top, b.width, b.height);
     return;
   }
-  for (const r of [a, b]) {
-    if (!r) continue;
-    addRect(d1, r.left, r.top, r.width, r.height);
-    if (d2) addRect(d2, r.left, r.top, r.width, r.height);
-  }
+  const r = a || b;
+  if (!r) return;
+  addRect(d1, r.left, r.top, r.width, r.height);
+  if (d2) addRect(d2, r.left, r.top, r.width, r.height);
 }
 
 const was1 = { left: 0, top: 0, width: 0, height: 0 }, now1 = { left: 0, top: 0, width: 0, height: 0 };
